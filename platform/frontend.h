@@ -1,0 +1,47 @@
+// What a front end does for the PC: shows its screen, brings keys into the
+// BIOS keyboard ring and keeps the clock. The terminal and headless front ends
+// live in platform/host/.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+class Pc;
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // Take over the terminal (raw mode, alternate screen) / give it back. stop()
+  // may be called more than once and from any way out.
+  virtual void start(Pc&) {}
+  virtual void stop(Pc&) {}
+
+  // Called from service calls: draw a frame if one is due, act on signals
+  // (a termination signal throws MachineStop).
+  virtual void tick(Pc&) {}
+  // A blocking keyboard read found the ring empty: put at least one key into
+  // it, or throw MachineStop when no key will ever come.
+  virtual void waitForKey(Pc&) = 0;
+  // A keyboard poll found the ring empty. `quiet` is true when the poll before
+  // found none either and nothing in the machine changed in between.
+  virtual void pollKey(Pc&, bool quiet) = 0;
+
+  // --- While a child process runs (the exec loop) ---
+  // A host descriptor with user input to watch, or -1.
+  virtual int inputFd() const { return -1; }
+  // inputFd() is readable: read it and put the keys into the ring.
+  virtual void inputReady(Pc&) {}
+  // The child has written nothing for `quietMs` milliseconds; the front end may
+  // type keys. Returns how many milliseconds the loop may wait before calling
+  // again, or -1 for as long as it likes.
+  virtual int childQuiet(Pc&, int /*quietMs*/) { return -1; }
+  // True when a scripted run has no keys left to type.
+  virtual bool keysExhausted() const { return false; }
+
+  // The clock is virtual: delays and tones take no real time.
+  virtual bool virtualClock() const { return false; }
+  virtual void tone(uint32_t /*frequency*/, uint32_t /*ms*/) {}
+};
+
+}  // namespace pc

@@ -1,0 +1,147 @@
+#include "platform/pc.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/frontend.h"
+#include "platform/layout.h"
+
+namespace pc {
+
+namespace {
+
+uint64_t realMs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t hostTimeOfDayMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return uint64_t(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+         uint64_t(ts.tv_nsec / 1000000);
+}
+
+constexpr uint16_t kRetracePort = 0x3DA;
+constexpr uint16_t kColourModeControl = 0x3D8;
+constexpr uint16_t kMonoModeControl = 0x3B8;
+constexpr uint16_t kMonoStatusPort = 0x3BA;
+
+}  // namespace
+
+Pc::Pc(const Settings& settings, FrontEnd& frontEnd)
+    : settings_(settings), frontEnd_(frontEnd), bootRealMs_(realMs()),
+      bootTimeOfDayMs_(hostTimeOfDayMs()) {
+  if (settings_.adapter == Adapter::ega) memory_.write(layout::egaRom, 0x001E, "IBM", 3);
+  bios_ = std::make_unique<Bios>(*this);
+  dos_ = std::make_unique<Dos>(*this);
+}
+
+Pc::~Pc() = default;
+
+FarPtr Pc::vector(uint8_t n) const { return memory_.farPtr(layout::vectorTable, uint16_t(n * 4)); }
+
+void Pc::setVector(uint8_t n, FarPtr entry) {
+  memory_.setFarPtr(layout::vectorTable, uint16_t(n * 4), entry);
+}
+
+FarPtr Pc::addHandler(Handler handler, uint16_t ownerPsp, std::optional<FarPtr> entry) {
+  FarPtr at = entry ? *entry : FarPtr{layout::handlerArea, nextHandlerOffset_};
+  if (!entry) nextHandlerOffset_ = uint16_t(nextHandlerOffset_ + 0x10);
+  handlers_[at.packed()] = HandlerEntry{std::move(handler), ownerPsp};
+  return at;
+}
+
+void Pc::removeHandler(FarPtr entry) { handlers_.erase(entry.packed()); }
+
+bool Pc::isHandler(FarPtr entry) const { return handlers_.count(entry.packed()) != 0; }
+
+void Pc::interrupt(uint8_t n, Regs& regs) {
+  frontEnd_.tick(*this);
+  callFar(vector(n), regs);
+}
+
+void Pc::callFar(FarPtr entry, Regs& regs) {
+  auto it = handlers_.find(entry.packed());
+  if (it == handlers_.end()) return;  // an IRET
+  // Copy: the handler may remove itself (a program taking itself out of memory).
+  Handler handler = it->second.handler;
+  uint16_t owner = it->second.owner;
+  if (owner == 0 || owner == dos_->currentPsp()) {
+    handler(regs);
+    return;
+  }
+  try {
+    handler(regs);
+  } catch (const ProcessEnd& end) {
+    if (end.psp != owner) throw;
+    dos_->endResident(owner);
+  }
+}
+
+uint8_t Pc::in(uint16_t port) {
+  ++activity_;
+  switch (port) {
+    case kRetracePort:
+    case kMonoStatusPort: {
+      // Display enable (bit 0) and vertical retrace (bit 3) toggle on every
+      // read, so a wait for either edge ends after a read or two.
+      static uint8_t phase = 0;
+      phase ^= 0x09;
+      return phase;
+    }
+    case kColourModeControl:
+    case kMonoModeControl:
+      return bios_->modeControl();
+    default:
+      return 0xFF;
+  }
+}
+
+void Pc::out(uint16_t port, uint8_t value) {
+  ++activity_;
+  if (port == kColourModeControl || port == kMonoModeControl)
+    memory_.setByte(layout::biosData, layout::bda::modeControl, value);
+}
+
+uint64_t Pc::now() const {
+  return frontEnd_.virtualClock() ? virtualMs_ : realMs() - bootRealMs_ + virtualMs_;
+}
+
+void Pc::delay(uint32_t ms) {
+  ++activity_;
+  frontEnd_.tick(*this);
+  if (frontEnd_.virtualClock()) {
+    virtualMs_ += ms;
+    return;
+  }
+  uint64_t until = realMs() + ms;
+  while (realMs() < until) {
+    frontEnd_.tick(*this);
+    timespec ts{0, 1000000};
+    nanosleep(&ts, nullptr);
+  }
+}
+
+uint64_t Pc::timeOfDayMs() const {
+  uint64_t t = frontEnd_.virtualClock() ? bootTimeOfDayMs_ + (realMs() - bootRealMs_) + virtualMs_
+                                        : hostTimeOfDayMs();
+  return t % (24ull * 3600 * 1000);
+}
+
+void Pc::tone(uint32_t frequency, uint32_t ms) {
+  tones_.push_back({frequency, ms});
+  frontEnd_.tone(frequency, ms);
+  delay(ms);
+}
+
+uint16_t Pc::textSegment() const {
+  return memory_.byte(layout::biosData, layout::bda::videoMode) == 7 ? layout::monoText
+                                                                      : layout::colourText;
+}
+
+}  // namespace pc

@@ -1,0 +1,123 @@
+// The PC: memory, interrupt vectors with C++ handlers, ports, clock and
+// speaker, and the BIOS and DOS services installed in its vectors. One Pc per
+// host process; programs receive it explicitly.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/memory.h"
+#include "platform/registers.h"
+#include "platform/settings.h"
+
+namespace pc {
+
+class Bios;
+class Dos;
+class FrontEnd;
+
+// An interrupt handler or far-called routine. It receives the caller's registers
+// and leaves in them what the caller gets back.
+using Handler = std::function<void(Regs&)>;
+
+// Thrown by the services that end a DOS process (21h/4Ch, 21h/00h, 21h/31h,
+// int 20h) and caught where that process was started.
+struct ProcessEnd {
+  uint16_t psp = 0;       // the process that ends
+  uint8_t code = 0;       // its return code
+  bool resident = false;  // terminate and stay resident
+  uint16_t paragraphs = 0;  // memory kept when resident
+};
+
+// Thrown when the whole machine stops before the program ends.
+struct MachineStop {
+  enum class Reason { keysExhausted, signal } reason;
+  int signal = 0;
+};
+
+struct Tone {
+  uint32_t frequency = 0;
+  uint32_t ms = 0;
+};
+
+class Pc {
+ public:
+  // Boots the machine: vector table, BIOS data area, video mode for the
+  // adapter, DOS with its memory arena.
+  Pc(const Settings& settings, FrontEnd& frontEnd);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
+  const Settings& settings() const { return settings_; }
+  FrontEnd& frontEnd() { return frontEnd_; }
+  Bios& bios() { return *bios_; }
+  Dos& dos() { return *dos_; }
+
+  // --- Vectors and handlers ---
+  FarPtr vector(uint8_t n) const;
+  void setVector(uint8_t n, FarPtr entry);
+  // Gives a handler an entry address (at `entry` when given, else a fresh one in
+  // the handler area) and returns it. `ownerPsp` names the program whose code
+  // it is (0 for the BIOS and DOS): a ProcessEnd for that program raised inside
+  // the handler while another program runs ends the owner only, and the call
+  // returns to its caller.
+  FarPtr addHandler(Handler handler, uint16_t ownerPsp = 0, std::optional<FarPtr> entry = {});
+  void removeHandler(FarPtr entry);
+  bool isHandler(FarPtr entry) const;
+  // Calls the handler that vector n points at.
+  void interrupt(uint8_t n, Regs& regs);
+  // Calls the handler at a far address, as a chaining handler does with the
+  // vector it found. An address without a handler returns at once.
+  void callFar(FarPtr entry, Regs& regs);
+
+  // --- Ports ---
+  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value);
+
+  // --- Clock and speaker ---
+  // Milliseconds since boot; virtual (advanced only by delays and tones) when
+  // the front end says so.
+  uint64_t now() const;
+  void delay(uint32_t ms);
+  // Host time of day in milliseconds since midnight, plus the virtual time.
+  uint64_t timeOfDayMs() const;
+  void tone(uint32_t frequency, uint32_t ms);
+  const std::vector<Tone>& tones() const { return tones_; }
+
+  // --- Activity, for the headless key release rule ---
+  // Counts every service call; keyboard polls that find no key do not count.
+  uint64_t activity() const { return activity_; }
+  void noteActivity() { ++activity_; }
+
+  // --- Screen ---
+  // B000h in mode 7, B800h otherwise.
+  uint16_t textSegment() const;
+
+ private:
+  struct HandlerEntry {
+    Handler handler;
+    uint16_t owner;
+  };
+
+  Settings settings_;
+  FrontEnd& frontEnd_;
+  Memory memory_;
+  std::unordered_map<uint32_t, HandlerEntry> handlers_;
+  uint16_t nextHandlerOffset_ = 0;
+  std::vector<Tone> tones_;
+  uint64_t activity_ = 0;
+  uint64_t virtualMs_ = 0;
+  uint64_t bootRealMs_ = 0;
+  uint64_t bootTimeOfDayMs_ = 0;
+  std::unique_ptr<Bios> bios_;
+  std::unique_ptr<Dos> dos_;
+};
+
+}  // namespace pc

@@ -1,0 +1,38 @@
+#include "platform/settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace pc {
+
+namespace {
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+}  // namespace
+
+Settings Settings::fromEnvironment() {
+  Settings s;
+  auto display = env("PCHOST_DISPLAY");
+  if (display && *display == "terminal")
+    s.display = Display::terminal;
+  else if (display && *display == "headless")
+    s.display = Display::headless;
+  else
+    s.display = isatty(0) && isatty(1) ? Display::terminal : Display::headless;
+  s.keys = env("PCHOST_KEYS").value_or("");
+  s.keysFile = env("PCHOST_KEYS_FILE").value_or("");
+  s.dumpFile = env("PCHOST_DUMP").value_or("");
+  auto adapter = env("PCHOST_ADAPTER").value_or("ega");
+  s.adapter = adapter == "cga" ? Adapter::cga : adapter == "mono" ? Adapter::mono : Adapter::ega;
+  s.printerFile = env("PCHOST_PRINTER");
+  if (auto c = env("PCHOST_DRIVE_C"); c && !c->empty()) s.driveC = *c;
+  if (auto sh = env("PCHOST_SHELL"); sh && !sh->empty()) s.shell = *sh;
+  return s;
+}
+
+}  // namespace pc
