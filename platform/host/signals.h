@@ -1,0 +1,20 @@
+// Host signals turned into events: the handlers only set flags and write a
+// byte to a self-pipe, which event loops watch with poll().
+#pragma once
+
+namespace pc::signals {
+
+// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH and SIGCHLD, and
+// ignores SIGPIPE. Safe to call more than once.
+void install();
+// Readable whenever a signal has arrived since the last drain().
+int wakeFd();
+void drain();
+// The termination signal (SIGINT, SIGTERM or SIGHUP) that arrived, or 0; clears it.
+int takeTermination();
+// A resize (SIGWINCH) arrived; clears it.
+bool takeResize();
+// A child ended (SIGCHLD); clears it.
+bool takeChild();
+
+}  // namespace pc::signals
