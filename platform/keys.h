@@ -8,8 +8,32 @@
 namespace pc {
 
 enum class Key : uint8_t {
-  Esc, Enter, Tab, Backspace, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Esc,
+  Enter,
+  Tab,
+  Backspace,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 namespace mod {

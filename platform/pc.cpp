@@ -34,7 +34,9 @@ constexpr uint16_t kMonoStatusPort = 0x3BA;
 }  // namespace
 
 Pc::Pc(const Settings& settings, FrontEnd& frontEnd)
-    : settings_(settings), frontEnd_(frontEnd), bootRealMs_(realMs()),
+    : settings_(settings),
+      frontEnd_(frontEnd),
+      bootRealMs_(realMs()),
       bootTimeOfDayMs_(hostTimeOfDayMs()) {
   if (settings_.adapter == Adapter::ega) memory_.write(layout::egaRom, 0x001E, "IBM", 3);
   bios_ = std::make_unique<Bios>(*this);
@@ -43,7 +45,9 @@ Pc::Pc(const Settings& settings, FrontEnd& frontEnd)
 
 Pc::~Pc() = default;
 
-FarPtr Pc::vector(uint8_t n) const { return memory_.farPtr(layout::vectorTable, uint16_t(n * 4)); }
+FarPtr Pc::vector(uint8_t n) const {
+  return memory_.farPtr(layout::vectorTable, uint16_t(n * 4));
+}
 
 void Pc::setVector(uint8_t n, FarPtr entry) {
   memory_.setFarPtr(layout::vectorTable, uint16_t(n * 4), entry);
@@ -56,9 +60,13 @@ FarPtr Pc::addHandler(Handler handler, uint16_t ownerPsp, std::optional<FarPtr> 
   return at;
 }
 
-void Pc::removeHandler(FarPtr entry) { handlers_.erase(entry.packed()); }
+void Pc::removeHandler(FarPtr entry) {
+  handlers_.erase(entry.packed());
+}
 
-bool Pc::isHandler(FarPtr entry) const { return handlers_.count(entry.packed()) != 0; }
+bool Pc::isHandler(FarPtr entry) const {
+  return handlers_.count(entry.packed()) != 0;
+}
 
 void Pc::interrupt(uint8_t n, Regs& regs) {
   frontEnd_.tick(*this);
@@ -141,7 +149,7 @@ void Pc::tone(uint32_t frequency, uint32_t ms) {
 
 uint16_t Pc::textSegment() const {
   return memory_.byte(layout::biosData, layout::bda::videoMode) == 7 ? layout::monoText
-                                                                      : layout::colourText;
+                                                                     : layout::colourText;
 }
 
 }  // namespace pc

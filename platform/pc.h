@@ -27,9 +27,9 @@ using Handler = std::function<void(Regs&)>;
 // Thrown by the services that end a DOS process (21h/4Ch, 21h/00h, 21h/31h,
 // int 20h) and caught where that process was started.
 struct ProcessEnd {
-  uint16_t psp = 0;       // the process that ends
-  uint8_t code = 0;       // its return code
-  bool resident = false;  // terminate and stay resident
+  uint16_t psp = 0;         // the process that ends
+  uint8_t code = 0;         // its return code
+  bool resident = false;    // terminate and stay resident
   uint16_t paragraphs = 0;  // memory kept when resident
 };
 

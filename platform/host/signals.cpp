@@ -18,9 +18,15 @@ volatile sig_atomic_t childEnded = 0;
 void onSignal(int sig) {
   int saved = errno;
   switch (sig) {
-    case SIGWINCH: resized = 1; break;
-    case SIGCHLD: childEnded = 1; break;
-    default: termination = sig; break;
+    case SIGWINCH:
+      resized = 1;
+      break;
+    case SIGCHLD:
+      childEnded = 1;
+      break;
+    default:
+      termination = sig;
+      break;
   }
   if (pipeFds[1] >= 0) {
     char b = 1;
@@ -42,7 +48,9 @@ void install() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-int wakeFd() { return pipeFds[0]; }
+int wakeFd() {
+  return pipeFds[0];
+}
 
 void drain() {
   char buf[64];
