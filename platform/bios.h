@@ -2,7 +2,9 @@
 // printer (int 17h), and the data area at 0040h they keep.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "platform/registers.h"
 
@@ -16,9 +18,27 @@ struct CursorPos {
 
 class Bios {
  public:
+  // Teletype output sounds this tone for BEL (07h).
+  static constexpr uint32_t bellFrequency = 800;
+  static constexpr uint32_t bellMs = 100;
+  // Status bytes of int 17h: not busy and selected / busy with an I/O error.
+  static constexpr uint8_t printerReady = 0x90;
+  static constexpr uint8_t printerNotReady = 0x08;
+
   // Fills the data area and the equipment word for the adapter, sets the
   // adapter's text mode (7 on mono, 3 otherwise) and installs the vectors.
   explicit Bios(Pc& pc);
+  ~Bios();
+  Bios(const Bios&) = delete;
+  Bios& operator=(const Bios&) = delete;
+
+  // Where the BIOS's own handler for int 10h, 16h or 17h lies; {0, 0} for any
+  // other vector. A vector that points elsewhere has been hooked.
+  static FarPtr entry(uint8_t vector);
+
+  // Brings the timer tick count at 0040h:006Ch (and the midnight flag at
+  // 0070h) up to the time of day. Every BIOS call does this first.
+  void updateTicks();
 
   // --- Keyboard ring (0040h:001Eh, head 001Ah, tail 001Ch) ---
   bool pushKey(uint16_t keyWord);  // false when the ring is full
@@ -46,7 +66,34 @@ class Bios {
   void keyboard(Regs& r);
   void printer(Regs& r);
 
+  // Video helpers (bios_video.cpp).
+  void setMode(uint8_t al);
+  void setActivePage(uint8_t page);
+  void scroll(const Regs& r, bool up);
+  void writeRepeated(const Regs& r, bool withAttribute);
+  void teletype(uint8_t ch);
+  void setCursor(uint8_t page, CursorPos pos);
+
+  // Keyboard helpers (bios_keyboard.cpp).
+  void pollKeyboard(Regs& r);
+  bool screenUnchanged() const;
+  void takeScreenSnapshot();
+
+  // Printer helpers (bios_printer.cpp).
+  uint8_t printByte(uint16_t printer, uint8_t byte);
+
   Pc& pc_;
+
+  // The quiet rule of the keyboard poll: what the machine looked like when
+  // the last poll found no key.
+  bool lastPollEmpty_ = false;
+  uint64_t lastPollActivity_ = 0;
+  std::vector<uint8_t> screenSnapshot_;
+
+  uint64_t lastTimeOfDayMs_ = 0;
+
+  std::FILE* printerFile_ = nullptr;  // opened at the first byte printed
+  bool printerFailed_ = false;        // the printer file could not be written
 };
 
 }  // namespace pc

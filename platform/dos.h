@@ -41,6 +41,13 @@ class Dos {
   ~Dos();
 
   DriveMap& drives() { return *drives_; }
+  // The host directory that DOS's current directory maps to; child processes
+  // start there.
+  std::string hostCurrentDirectory() const;
+  // The strings that follow COMSPEC in every environment block made for a new
+  // process (NAME=value each); PATH=C:\ and PROMPT=$P$G at start.
+  void setEnvironment(std::vector<std::string> strings);
+  const std::vector<std::string>& environment() const;
 
   // --- Processes ---
   uint16_t currentPsp() const;
@@ -62,6 +69,8 @@ class Dos {
   // (0 on success) and puts the child's result where 4Dh finds it.
   uint16_t exec(const std::string& programPath, const std::string& tail);
   ProcessResult lastResult() const;
+  // The disk transfer area (PSP:80h of the current process by default).
+  FarPtr dta() const;
 
   // --- Memory blocks, in paragraphs ---
   std::optional<uint16_t> allocate(uint16_t paragraphs, uint16_t owner);  // segment after the MCB

@@ -69,6 +69,7 @@ bool Pc::isHandler(FarPtr entry) const {
 }
 
 void Pc::interrupt(uint8_t n, Regs& regs) {
+  ++activity_;
   frontEnd_.tick(*this);
   callFar(vector(n), regs);
 }

@@ -1,0 +1,148 @@
+// BIOS keyboard service, int 16h, over the key ring and shift flags in the
+// data area, which programs may also read and write directly.
+#include <cstring>
+
+#include "platform/bios.h"
+#include "platform/frontend.h"
+#include "platform/layout.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+namespace bda = layout::bda;
+
+constexpr uint16_t kExtendedShiftFlags = 0x18;
+constexpr uint16_t kKeyboardStatus = 0x96;  // right Ctrl and Alt in bits 2 and 3
+
+// Screen memory the quiet rule watches: B000h:0000-7FFF and B800h:0000-7FFF.
+constexpr uint32_t kScreenStart = uint32_t(layout::monoText) << 4;
+constexpr uint32_t kScreenBytes = 0x10000;
+
+struct Ring {
+  uint16_t start, end;
+};
+
+// The ring's bounds from 0040h:0080h/0082h, or the standard 16 words when a
+// program has left something there that cannot be a ring.
+Ring ringOf(const Memory& m) {
+  uint16_t start = m.word(layout::biosData, bda::keyBufferStart);
+  uint16_t end = m.word(layout::biosData, bda::keyBufferEnd);
+  if (end <= start || end - start < 4 || (end - start) % 2 != 0)
+    return {bda::keyRing, uint16_t(bda::keyRing + 32)};
+  return {start, end};
+}
+
+uint16_t advance(const Ring& ring, uint16_t pointer) {
+  uint16_t next = uint16_t(pointer + 2);
+  return (next >= ring.end || next < ring.start) ? ring.start : next;
+}
+
+}  // namespace
+
+bool Bios::pushKey(uint16_t keyWord) {
+  Memory& m = pc_.memory();
+  Ring ring = ringOf(m);
+  uint16_t tail = m.word(layout::biosData, bda::keyTail);
+  uint16_t next = advance(ring, tail);
+  if (next == m.word(layout::biosData, bda::keyHead)) return false;
+  m.setWord(layout::biosData, tail, keyWord);
+  m.setWord(layout::biosData, bda::keyTail, next);
+  return true;
+}
+
+std::optional<uint16_t> Bios::popKey() {
+  std::optional<uint16_t> key = peekKey();
+  if (key) {
+    Memory& m = pc_.memory();
+    uint16_t head = m.word(layout::biosData, bda::keyHead);
+    m.setWord(layout::biosData, bda::keyHead, advance(ringOf(m), head));
+  }
+  return key;
+}
+
+std::optional<uint16_t> Bios::peekKey() const {
+  const Memory& m = pc_.memory();
+  uint16_t head = m.word(layout::biosData, bda::keyHead);
+  if (head == m.word(layout::biosData, bda::keyTail)) return std::nullopt;
+  return m.word(layout::biosData, head);
+}
+
+uint8_t Bios::shiftFlags() const {
+  return pc_.memory().byte(layout::biosData, bda::shiftFlags);
+}
+
+void Bios::setShiftFlags(uint8_t flags) {
+  pc_.memory().setByte(layout::biosData, bda::shiftFlags, flags);
+}
+
+void Bios::keyboard(Regs& r) {
+  updateTicks();
+  switch (r.ah()) {
+    case 0x00:
+    case 0x10:
+      while (!peekKey()) pc_.frontEnd().waitForKey(pc_);
+      r.ax = *popKey();
+      break;
+    case 0x01:
+    case 0x11:
+      pollKeyboard(r);
+      break;
+    case 0x02:
+      r.setAl(shiftFlags());
+      break;
+    case 0x12: {
+      const Memory& m = pc_.memory();
+      uint8_t extended = m.byte(layout::biosData, kExtendedShiftFlags);
+      uint8_t status = m.byte(layout::biosData, kKeyboardStatus);
+      // Left Ctrl/Alt and the held lock keys from 0018h, SysRq moved to bit 7,
+      // right Ctrl/Alt from 0096h.
+      r.setAh(uint8_t((extended & 0x73) | ((extended & 0x04) << 5) | (status & 0x0C)));
+      r.setAl(shiftFlags());
+      break;
+    }
+    case 0x05:
+      r.setAl(pushKey(r.cx) ? 0 : 1);
+      break;
+    default:
+      break;
+  }
+}
+
+// A poll that finds the ring empty asks the front end for input. It is quiet
+// when the poll before it found nothing too and, in between, no other service
+// was called (the activity count moved by this call's own interrupt at most)
+// and screen memory did not change.
+void Bios::pollKeyboard(Regs& r) {
+  std::optional<uint16_t> key = peekKey();
+  bool sameScreen = false;
+  if (!key) {
+    sameScreen = screenUnchanged();
+    bool quiet = lastPollEmpty_ && pc_.activity() - lastPollActivity_ <= 1 && sameScreen;
+    pc_.frontEnd().pollKey(pc_, quiet);
+    key = peekKey();
+  }
+  if (key) {
+    lastPollEmpty_ = false;
+    r.ax = *key;
+    r.setZero(false);
+    return;
+  }
+  lastPollEmpty_ = true;
+  lastPollActivity_ = pc_.activity();
+  if (!sameScreen) takeScreenSnapshot();
+  r.setZero(true);
+}
+
+bool Bios::screenUnchanged() const {
+  return screenSnapshot_.size() == kScreenBytes &&
+         std::memcmp(screenSnapshot_.data(), pc_.memory().data() + kScreenStart, kScreenBytes) == 0;
+}
+
+void Bios::takeScreenSnapshot() {
+  const uint8_t* screen = pc_.memory().data() + kScreenStart;
+  screenSnapshot_.assign(screen, screen + kScreenBytes);
+}
+
+}  // namespace pc

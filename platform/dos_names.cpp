@@ -1,0 +1,77 @@
+#include "platform/dos_names.h"
+
+#include "platform/text.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::string_view kNamePunctuation = "!#$%&'()-@^_`{}~";
+
+bool isDosNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         kNamePunctuation.find(c) != std::string_view::npos;
+}
+
+bool allDosNameChars(std::string_view s) {
+  for (char c : s)
+    if (!isDosNameChar(c)) return false;
+  return true;
+}
+
+// Fills `field` (8 or 3 characters) from `part`.
+void fillField(char* field, size_t width, std::string_view part) {
+  size_t pos = 0;
+  for (char c : part) {
+    if (pos == width) break;
+    if (c == '*') {
+      while (pos < width) field[pos++] = '?';
+      break;
+    }
+    field[pos++] = upperAscii(c);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> dosNameOf(std::string_view hostName) {
+  size_t dot = hostName.find('.');
+  std::string_view base = hostName.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? "" : hostName.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
+  if (dot != std::string_view::npos && ext.empty()) return std::nullopt;
+  if (!allDosNameChars(base) || !allDosNameChars(ext)) return std::nullopt;
+  return upperAscii(hostName);
+}
+
+FcbName fcbNameOf(std::string_view name) {
+  FcbName out;
+  out.fill(' ');
+  if (name == "." || name == "..") {
+    for (size_t i = 0; i < name.size(); ++i) out[i] = '.';
+    return out;
+  }
+  size_t dot = name.find('.');
+  fillField(out.data(), 8, name.substr(0, dot));
+  if (dot != std::string_view::npos) fillField(out.data() + 8, 3, name.substr(dot + 1));
+  return out;
+}
+
+bool fcbMatches(const FcbName& pattern, const FcbName& name) {
+  for (size_t i = 0; i < pattern.size(); ++i)
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  return true;
+}
+
+bool hasWildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string dottedName(const FcbName& name) {
+  std::string base(name.data(), 8), ext(name.data() + 8, 3);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  return ext.empty() ? base : base + "." + ext;
+}
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+// DOS file names: which host names DOS can show (valid 8.3 names), the
+// eleven-character form of names and patterns that file control blocks and
+// searches use, and wildcard matching on that form.
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Eight name characters and three extension characters, blank padded, in
+// capitals; "?" stands for any character (or a blank) in a pattern.
+using FcbName = std::array<char, 11>;
+
+// The DOS name of a host name: the name in capitals when it is a valid 8.3
+// name (one to eight characters, optionally a dot and one to three more, all
+// letters, digits or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~); nothing
+// otherwise. Names with other characters, blanks, bytes from 80h up or a
+// second dot cannot be written as DOS names and are not shown.
+std::optional<std::string> dosNameOf(std::string_view hostName);
+
+// The eleven-character form of a name or pattern: up to eight characters
+// before the first dot and three after it; "*" fills the rest of its part
+// with "?". "." and ".." keep their dots in the name part.
+FcbName fcbNameOf(std::string_view name);
+bool fcbMatches(const FcbName& pattern, const FcbName& name);
+bool hasWildcards(std::string_view name);
+
+// "NAME.EXT" (or "NAME") from the eleven-character form.
+std::string dottedName(const FcbName& name);
+
+}  // namespace pc

@@ -1,0 +1,41 @@
+// Terminal input bytes -> PC key words (scan code high, character low).
+// Understands the sequences that xterm, tmux, screen, rxvt and the Linux
+// console send. Pure: the caller owns the clock and calls flush() when no
+// further byte has come for escapeTimeoutMs, which tells a lone Esc from the
+// start of a sequence.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+class KeyDecoder {
+ public:
+  static constexpr int escapeTimeoutMs = 40;
+
+  // `utf8`: input is UTF-8; otherwise bytes from 80h up are Latin-1.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // Decodes what it can; complete keys are appended to `keys`. Bytes that may
+  // begin a longer sequence are held until more come or flush() is called.
+  void feed(std::string_view bytes, std::vector<uint16_t>& keys);
+  // No more bytes came in time: a held Esc is a key of its own, an
+  // unfinished sequence is dropped.
+  void flush(std::vector<uint16_t>& keys);
+  // Bytes are held that wait for more input or a flush().
+  bool pending() const { return !held_.empty(); }
+
+ private:
+  void decode(bool atEnd, std::vector<uint16_t>& keys);
+  bool skipOverlongSequence(std::string_view& in);
+
+  bool utf8_;
+  std::string held_;
+  // An escape sequence grew too long to hold: the rest of it is being dropped.
+  bool skipping_ = false;
+};
+
+}  // namespace pc

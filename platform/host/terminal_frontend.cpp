@@ -1,0 +1,281 @@
+#include "platform/host/terminal_frontend.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/bios.h"
+#include "platform/host/signals.h"
+#include "platform/host/tty.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+uint64_t nowMs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Output the terminal has not taken yet; past this no new frame is made
+// until it has (the next frame then brings it up to date in one go).
+constexpr size_t kBacklogLimit = 64 * 1024;
+constexpr size_t kMaxQueuedKeys = 256;
+// A polling program that keeps finding no key waits this long per poll.
+constexpr int kQuietPollsBeforeWait = 3;
+constexpr int kIdleWaitMs = 5;
+constexpr uint64_t kBellGapMs = 250;
+constexpr int kStopFlushMs = 500;
+constexpr int kTextRows = 25;
+constexpr int kMaxColumns = 80;
+
+}  // namespace
+
+ScreenImage snapshotScreen(Pc& pc) {
+  Bios& bios = pc.bios();
+  ScreenImage image;
+  uint8_t mode = bios.videoMode();
+  image.text = mode <= 3 || mode == 7;
+  image.monochrome = mode == 7;
+  image.rows = kTextRows;
+  int columns = bios.columns();
+  image.columns = columns >= 1 && columns <= kMaxColumns ? columns : kMaxColumns;
+  FarPtr page = bios.activePageAddress();
+  image.cells.resize(size_t(image.rows * image.columns));
+  for (size_t i = 0; i < image.cells.size(); ++i)
+    image.cells[i] = pc.memory().word(page.segment, uint16_t(page.offset + 2 * i));
+  image.modeControl = bios.modeControl();
+  CursorPos cursor = bios.cursor(bios.activePage());
+  image.cursorRow = cursor.row;
+  image.cursorColumn = cursor.column;
+  image.cursorShape = bios.cursorShape();
+  return image;
+}
+
+TerminalFrontEnd::Options TerminalFrontEnd::optionsFromEnvironment() {
+  Options options;
+  options.utf8 =
+      localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  options.noColour = std::getenv("NO_COLOR") != nullptr;
+  return options;
+}
+
+TerminalFrontEnd::TerminalFrontEnd() : TerminalFrontEnd(optionsFromEnvironment()) {}
+
+TerminalFrontEnd::TerminalFrontEnd(Options options)
+    : options_(options),
+      renderer_(RenderOptions{options.utf8, options.noColour}),
+      decoder_(options.utf8) {}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  restore();
+}
+
+void TerminalFrontEnd::start(Pc& pc) {
+  if (started_) return;
+  signals::install();
+  tty::takeOver(options_.inFd, options_.outFd, leaveSequence());
+  started_ = true;
+  inputClosed_ = false;
+  output_.assign(enterSequence());
+  updateSize();
+  draw(pc);
+}
+
+void TerminalFrontEnd::stop(Pc&) {
+  restore();
+}
+
+void TerminalFrontEnd::restore() {
+  if (!started_) return;
+  started_ = false;
+  tty::writeAll(options_.outFd, output_, kStopFlushMs);
+  output_.clear();
+  tty::giveBack();
+  renderer_.invalidate();
+}
+
+void TerminalFrontEnd::updateSize() {
+  auto size = tty::windowSize(options_.outFd);
+  if (!size) size = tty::windowSize(options_.inFd);
+  if (size)
+    renderer_.resize(size->rows, size->columns);
+  else
+    renderer_.resize(kTextRows, kMaxColumns);
+}
+
+void TerminalFrontEnd::checkSignals(Pc& pc) {
+  if (int sig = signals::takeTermination()) throw MachineStop{MachineStop::Reason::signal, sig};
+  if (signals::takeResize() && started_) {
+    updateSize();
+    draw(pc);
+  }
+}
+
+void TerminalFrontEnd::flushOutput() {
+  if (output_.empty()) return;
+  long n = tty::writeSome(options_.outFd, output_);
+  if (n > 0)
+    output_.erase(0, size_t(n));
+  else if (n < 0)
+    output_.clear();  // the terminal is gone
+}
+
+void TerminalFrontEnd::draw(Pc& pc) {
+  if (!started_) return;
+  lastFrameMs_ = nowMs();
+  flushOutput();
+  if (output_.size() > kBacklogLimit) return;
+  renderer_.render(snapshotScreen(pc), output_);
+  flushOutput();
+}
+
+void TerminalFrontEnd::drawIfDue(Pc& pc) {
+  if (nowMs() - lastFrameMs_ >= uint64_t(frameMs)) draw(pc);
+}
+
+void TerminalFrontEnd::queue(const std::vector<uint16_t>& keys) {
+  for (uint16_t k : keys)
+    if (queued_.size() < kMaxQueuedKeys) queued_.push_back(k);
+}
+
+bool TerminalFrontEnd::deliverKeys(Pc& pc) {
+  bool any = false;
+  while (!queued_.empty() && pc.bios().pushKey(queued_.front())) {
+    queued_.pop_front();
+    any = true;
+  }
+  return any;
+}
+
+void TerminalFrontEnd::readAvailable() {
+  if (inputClosed_) return;
+  char buffer[4096];
+  std::vector<uint16_t> keys;
+  // Bounded, so that a flood of input cannot hold the PC up.
+  for (int round = 0; round < 16; ++round) {
+    pollfd p{options_.inFd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) break;
+    if (!(p.revents & POLLIN)) {
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputClosed_ = true;
+      break;
+    }
+    ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.feed(std::string_view(buffer, size_t(n)), keys);
+      lastByteMs_ = nowMs();
+      continue;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    inputClosed_ = true;
+    break;
+  }
+  queue(keys);
+}
+
+int TerminalFrontEnd::escapeWaitMs() const {
+  if (!decoder_.pending()) return -1;
+  uint64_t waited = nowMs() - lastByteMs_;
+  return waited >= uint64_t(KeyDecoder::escapeTimeoutMs)
+             ? 0
+             : int(uint64_t(KeyDecoder::escapeTimeoutMs) - waited);
+}
+
+void TerminalFrontEnd::flushStaleEscape() {
+  if (escapeWaitMs() != 0) return;
+  std::vector<uint16_t> keys;
+  decoder_.flush(keys);
+  queue(keys);
+}
+
+void TerminalFrontEnd::waitForInput(int timeoutMs) {
+  pollfd fds[3];
+  nfds_t n = 0;
+  if (!inputClosed_) fds[n++] = {options_.inFd, POLLIN, 0};
+  int wake = signals::wakeFd();
+  nfds_t wakeIndex = n;
+  if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+  if (!output_.empty()) fds[n++] = {options_.outFd, POLLOUT, 0};
+  if (poll(fds, n, timeoutMs) > 0 && wake >= 0 && (fds[wakeIndex].revents & POLLIN))
+    signals::drain();
+}
+
+void TerminalFrontEnd::tick(Pc& pc) {
+  checkSignals(pc);
+  if (!started_ || nowMs() - lastFrameMs_ < uint64_t(frameMs)) return;
+  readAvailable();
+  flushStaleEscape();
+  deliverKeys(pc);
+  draw(pc);
+}
+
+void TerminalFrontEnd::waitForKey(Pc& pc) {
+  deliverKeys(pc);
+  if (pc.bios().peekKey()) return;
+  draw(pc);
+  for (;;) {
+    checkSignals(pc);
+    readAvailable();
+    flushStaleEscape();
+    deliverKeys(pc);
+    if (pc.bios().peekKey()) return;
+    if (inputClosed_) throw MachineStop{MachineStop::Reason::signal, SIGHUP};
+    int timeout = escapeWaitMs();
+    if (!output_.empty()) timeout = timeout < 0 ? frameMs : std::min(timeout, frameMs);
+    waitForInput(timeout);
+    flushOutput();
+  }
+}
+
+void TerminalFrontEnd::pollKey(Pc& pc, bool quiet) {
+  readAvailable();
+  flushStaleEscape();
+  if (deliverKeys(pc) || !quiet) {
+    quietPolls_ = 0;
+    return;
+  }
+  if (++quietPolls_ < kQuietPollsBeforeWait) return;
+  drawIfDue(pc);
+  int timeout = escapeWaitMs();
+  timeout = timeout < 0 ? kIdleWaitMs : std::min(timeout, kIdleWaitMs);
+  waitForInput(timeout);
+  checkSignals(pc);
+  readAvailable();
+  flushStaleEscape();
+  if (deliverKeys(pc)) quietPolls_ = 0;
+}
+
+int TerminalFrontEnd::inputFd() const {
+  return started_ && !inputClosed_ ? options_.inFd : -1;
+}
+
+void TerminalFrontEnd::inputReady(Pc& pc) {
+  readAvailable();
+  flushStaleEscape();
+  deliverKeys(pc);
+}
+
+int TerminalFrontEnd::childQuiet(Pc& pc, int) {
+  flushStaleEscape();
+  deliverKeys(pc);
+  if (!queued_.empty()) return frameMs;  // the ring is full; try again soon
+  return escapeWaitMs();
+}
+
+void TerminalFrontEnd::tone(uint32_t, uint32_t) {
+  if (!started_) return;
+  uint64_t now = nowMs();
+  if (bellRung_ && now - lastBellMs_ < kBellGapMs) return;
+  bellRung_ = true;
+  lastBellMs_ = now;
+  output_ += '\a';
+  flushOutput();
+}
+
+}  // namespace pc

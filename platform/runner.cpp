@@ -1,0 +1,128 @@
+#include "platform/runner.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dump.h"
+#include "platform/frontend.h"
+#include "platform/host/headless_frontend.h"
+#include "platform/host/key_script.h"
+#include "platform/host/signals.h"
+#include "platform/pc.h"
+#include "platform/settings.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kStatusFailure = 1;
+constexpr int kStatusBadScript = 2;
+constexpr const char* kCommandCom = "C:\\COMMAND.COM";
+
+std::string programName(int argc, char** argv) {
+  if (argc < 1 || !argv[0]) return "pc";
+  std::string_view path = argv[0];
+  size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string commandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+std::unique_ptr<FrontEnd> makeFrontEnd(const Settings& settings, KeyScript script) {
+  return std::make_unique<HeadlessFrontEnd>(std::move(script.steps), settings.dumpFile);
+}
+
+// How the run ended: the line after "end: " in the dump and the host status.
+struct Ending {
+  std::string what;
+  int status = 0;
+};
+
+// Runs the program and, when it stays resident, COMMAND.COM after it.
+// Problems that stop the run are left to the caller.
+Ending runOnPc(Pc& pc, const std::string& name, const std::string& programPath,
+               const std::string& tail, const ProgramMain& main) {
+  std::optional<uint16_t> psp = pc.dos().createProcess(programPath, tail);
+  if (!psp) {
+    std::fprintf(stderr, "%s: not enough PC memory for %s\n", name.c_str(), programPath.c_str());
+    return {"exit 1", kStatusFailure};
+  }
+  ProcessResult result = pc.dos().runProcess(*psp, main);
+  if (result.resident) {
+    if (uint16_t error = pc.dos().exec(kCommandCom, ""))
+      std::fprintf(stderr, "%s: cannot run %s (DOS error %u)\n", name.c_str(), kCommandCom,
+                   unsigned(error));
+  }
+  return {"exit " + std::to_string(result.code), result.code};
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const std::string& programPath, const ProgramMain& main) {
+  const std::string name = programName(argc, argv);
+  Settings settings = Settings::fromEnvironment();
+  KeyScript script = loadKeyScript(settings);
+  if (!script.ok()) {
+    std::fprintf(stderr, "%s\n", script.error->describe().c_str());
+    return kStatusBadScript;
+  }
+  // A dump left from an earlier run must not pass for this one's.
+  if (!settings.dumpFile.empty()) std::remove(settings.dumpFile.c_str());
+
+  std::unique_ptr<FrontEnd> frontEnd = makeFrontEnd(settings, std::move(script));
+  std::unique_ptr<Pc> machine;
+  try {
+    machine = std::make_unique<Pc>(settings, *frontEnd);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: cannot start the PC: %s\n", name.c_str(), e.what());
+    return kStatusFailure;
+  }
+  Pc& pc = *machine;
+  signals::install();
+
+  Ending ending;
+  std::optional<std::string> failure;
+  try {
+    frontEnd->start(pc);
+    ending = runOnPc(pc, name, programPath, commandTail(argc, argv), main);
+  } catch (const MachineStop& stop) {
+    if (stop.reason == MachineStop::Reason::keysExhausted)
+      ending = {"keys exhausted", 0};
+    else
+      ending = {"signal " + std::to_string(stop.signal), 128 + stop.signal};
+  } catch (const ProcessEnd& end) {
+    // Only reaches here when a process ended outside any process the DOS runs.
+    ending = {"exit " + std::to_string(end.code), end.code};
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unexpected failure";
+  }
+  frontEnd->stop(pc);
+
+  if (failure) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), failure->c_str());
+    return kStatusFailure;
+  }
+  if (!settings.dumpFile.empty()) {
+    std::string error;
+    if (!writeDumpFile(settings.dumpFile, formatDump(pc, ending.what), error)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      if (ending.status == 0) ending.status = kStatusFailure;
+    }
+  }
+  return ending.status;
+}
+
+}  // namespace pc
