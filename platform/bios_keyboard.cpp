@@ -79,6 +79,8 @@ void Bios::setShiftFlags(uint8_t flags) {
 
 void Bios::keyboard(Regs& r) {
   updateTicks();
+  // The enhanced functions (10h-12h) see the same ring as the old ones: the
+  // ring holds only what the front end and programs put there.
   switch (r.ah()) {
     case 0x00:
     case 0x10:

@@ -222,6 +222,7 @@ void Bios::scroll(const Regs& r, bool up) {
   scrollWindow(view, g, {r.ch(), r.cl(), r.dh(), r.dl()}, r.al(), r.bh(), up);
 }
 
+// CX = 0 writes nothing; a count past the end of the page stops there.
 void Bios::writeRepeated(const Regs& r, bool withAttribute) {
   Geometry g = geometryOf(videoMode(), pc_.settings().adapter);
   if (!g.text) return;

@@ -149,6 +149,10 @@ uint16_t MemoryArena::ownerOf(uint16_t segment) const {
   return ownerAt(uint16_t(segment - 1));
 }
 
+void MemoryArena::setOwner(uint16_t segment, uint16_t owner) {
+  memory_.setWord(uint16_t(segment - 1), mcb::owner, owner);
+}
+
 uint16_t MemoryArena::sizeOf(uint16_t segment) const {
   return sizeAt(uint16_t(segment - 1));
 }

@@ -34,6 +34,7 @@ class MemoryArena {
   void releaseOwnedBy(uint16_t owner);
 
   uint16_t ownerOf(uint16_t segment) const;
+  void setOwner(uint16_t segment, uint16_t owner);
   uint16_t sizeOf(uint16_t segment) const;
   void setName(uint16_t segment, std::string_view name);
   // Every control block has its signature and the last one ends at the top.

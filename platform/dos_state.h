@@ -13,12 +13,12 @@
 #include "platform/dos_handles.h"
 #include "platform/dos_memory.h"
 #include "platform/dos_search.h"
+#include "platform/memory.h"
 #include "platform/registers.h"
 
 namespace pc {
 
 class DriveMap;
-class Memory;
 
 struct DosState {
   DosState(Pc& pc, DriveMap& drives);

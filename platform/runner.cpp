@@ -12,6 +12,7 @@
 #include "platform/host/headless_frontend.h"
 #include "platform/host/key_script.h"
 #include "platform/host/signals.h"
+#include "platform/host/terminal_frontend.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
 
@@ -40,6 +41,7 @@ std::string commandTail(int argc, char** argv) {
 }
 
 std::unique_ptr<FrontEnd> makeFrontEnd(const Settings& settings, KeyScript script) {
+  if (settings.display == Display::terminal) return std::make_unique<TerminalFrontEnd>();
   return std::make_unique<HeadlessFrontEnd>(std::move(script.steps), settings.dumpFile);
 }
 
@@ -72,13 +74,13 @@ Ending runOnPc(Pc& pc, const std::string& name, const std::string& programPath,
 int runProgram(int argc, char** argv, const std::string& programPath, const ProgramMain& main) {
   const std::string name = programName(argc, argv);
   Settings settings = Settings::fromEnvironment();
+  // A dump left from an earlier run must not pass for this one's.
+  if (!settings.dumpFile.empty()) std::remove(settings.dumpFile.c_str());
   KeyScript script = loadKeyScript(settings);
   if (!script.ok()) {
     std::fprintf(stderr, "%s\n", script.error->describe().c_str());
     return kStatusBadScript;
   }
-  // A dump left from an earlier run must not pass for this one's.
-  if (!settings.dumpFile.empty()) std::remove(settings.dumpFile.c_str());
 
   std::unique_ptr<FrontEnd> frontEnd = makeFrontEnd(settings, std::move(script));
   std::unique_ptr<Pc> machine;

@@ -53,24 +53,24 @@ class BoundedString {
   constexpr BoundedString(std::string_view s) { assign(s); }  // NOLINT: implicit on purpose
   constexpr BoundedString(const char* s) : BoundedString(std::string_view(s)) {}
 
-  constexpr size_t size() const { return length_; }
-  constexpr size_t length() const { return length_; }
-  constexpr bool empty() const { return length_ == 0; }
-  constexpr bool full() const { return length_ == N; }
+  constexpr size_t size() const { return len(); }
+  constexpr size_t length() const { return len(); }
+  constexpr bool empty() const { return len() == 0; }
+  constexpr bool full() const { return len() == N; }
   constexpr const char* data() const { return chars_.data(); }
-  constexpr std::string_view view() const { return {chars_.data(), length_}; }
+  constexpr std::string_view view() const { return {chars_.data(), len()}; }
   constexpr operator std::string_view() const { return view(); }  // NOLINT
   std::string str() const { return std::string(view()); }
 
   // Reading past the end gives 0, as a byte past a Pascal string's length is
   // meaningless rather than a fault.
-  constexpr char operator[](size_t i) const { return i < length_ ? chars_[i] : '\0'; }
+  constexpr char operator[](size_t i) const { return i < len() ? chars_[i] : '\0'; }
   constexpr const char* begin() const { return chars_.data(); }
-  constexpr const char* end() const { return chars_.data() + length_; }
+  constexpr const char* end() const { return chars_.data() + len(); }
 
   // Replaces the byte at `i`; a position past the end is ignored.
   constexpr void set(size_t i, char c) {
-    if (i < length_) chars_[i] = c;
+    if (i < len()) chars_[i] = c;
   }
   constexpr void clear() { length_ = 0; }
 
@@ -78,42 +78,42 @@ class BoundedString {
     length_ = 0;
     return append(s);
   }
-  constexpr bool append(std::string_view s) { return insert(length_, s); }
+  constexpr bool append(std::string_view s) { return insert(len(), s); }
   constexpr bool append(char c) { return append(std::string_view(&c, 1)); }
   constexpr bool push_back(char c) { return append(c); }
 
   // Inserts at `pos`; the bytes pushed past N are lost.
   constexpr bool insert(size_t pos, std::string_view s) {
-    pos = std::min(pos, size_t(length_));
+    pos = std::min(pos, len());
     size_t room = N - pos;
     size_t inserted = std::min(s.size(), room);
-    size_t keptTail = std::min(size_t(length_) - pos, room - inserted);
+    size_t keptTail = std::min(len() - pos, room - inserted);
     // `s` may be a view of this string itself: take it aside before moving
     // the tail (backwards, as the ranges may overlap).
     std::array<char, N> incoming{};
     for (size_t i = 0; i < inserted; ++i) incoming[i] = s[i];
     for (size_t i = keptTail; i-- > 0;) chars_[pos + inserted + i] = chars_[pos + i];
     for (size_t i = 0; i < inserted; ++i) chars_[pos + i] = incoming[i];
-    bool fitted = inserted == s.size() && keptTail == size_t(length_) - pos;
+    bool fitted = inserted == s.size() && keptTail == len() - pos;
     length_ = uint8_t(pos + inserted + keptTail);
     return fitted;
   }
   constexpr bool insert(size_t pos, char c) { return insert(pos, std::string_view(&c, 1)); }
 
   constexpr void erase(size_t pos, size_t count = npos) {
-    if (pos >= length_) return;
-    count = std::min(count, size_t(length_) - pos);
-    for (size_t i = pos + count; i < length_; ++i) chars_[i - count] = chars_[i];
-    length_ = uint8_t(length_ - count);
+    if (pos >= len()) return;
+    count = std::min(count, len() - pos);
+    for (size_t i = pos + count; i < len(); ++i) chars_[i - count] = chars_[i];
+    length_ = uint8_t(len() - count);
   }
   // Keeps the first `n` bytes (nothing happens when it is shorter).
-  constexpr void truncate(size_t n) { length_ = uint8_t(std::min(n, size_t(length_))); }
+  constexpr void truncate(size_t n) { length_ = uint8_t(std::min(n, len())); }
   constexpr void pop_back() {
-    if (length_ > 0) --length_;
+    if (len() > 0) --length_;
   }
 
   constexpr BoundedString substr(size_t pos, size_t count = npos) const {
-    if (pos >= length_) return {};
+    if (pos >= len()) return {};
     return BoundedString(view().substr(pos, count));
   }
 
@@ -132,6 +132,9 @@ class BoundedString {
   }
 
  private:
+  // The length, which never exceeds N; saying so lets the compiler see it too.
+  constexpr size_t len() const { return std::min<size_t>(length_, N); }
+
   uint8_t length_ = 0;
   std::array<char, N> chars_{};
 };

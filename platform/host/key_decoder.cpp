@@ -197,10 +197,11 @@ Step parseSs3(std::string_view in, bool atEnd, uint8_t extra) {
   if (in.size() < 3) return atEnd ? keyStep(2, altO()) : needMore();
   for (size_t i = 2; i < in.size(); ++i) {
     auto c = static_cast<unsigned char>(in[i]);
-    if ((c >= '0' && c <= '9') || c == ';') continue;
+    if (c >= '0' && c <= '9') continue;
     if (isFinalByte(c)) return keyStep(i + 1, ss3Key(in.substr(2, i - 2), char(c), extra));
     // Nothing that a key sends: it was Alt-O followed by another key.
     if (i == 2) return keyStep(2, altO());
+    if (isParameterByte(c) || isIntermediateByte(c)) continue;
     return drop(i);
   }
   return atEnd ? drop(in.size()) : needMore();

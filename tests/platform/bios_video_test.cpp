@@ -362,30 +362,51 @@ TEST(BiosVideo, UnknownFunctionsAndModesChangeNothing) {
   EXPECT_EQ(m.bdaWord(bda::columns), 80);
 }
 
-// Whatever the registers say, the video service writes only screen memory and
-// the data area.
-TEST(BiosVideo, RandomCallsTouchOnlyScreenMemoryAndTheDataArea) {
-  for (Adapter adapter : {Adapter::ega, Adapter::cga, Adapter::mono}) {
-    BiosMachine m(withAdapter(adapter));
-    const uint8_t* mem = m.machine.memory().data();
-    std::vector<uint8_t> before(mem, mem + Memory::size);
-    std::mt19937 rng(1234);
-    const uint8_t functions[] = {0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x07,
-                                 0x08, 0x09, 0x0A, 0x0B, 0x0E, 0x0F};
-    for (int i = 0; i < 5000; ++i) {
-      Regs r;
-      r.ax = uint16_t((functions[rng() % std::size(functions)] << 8) | (rng() & 0xFF));
-      r.bx = uint16_t(rng()), r.cx = uint16_t(rng()), r.dx = uint16_t(rng());
-      m.machine.interrupt(0x10, r);
-    }
-    for (uint32_t a = 0; a < Memory::size; ++a) {
-      bool allowed = (a >= 0x400 && a < 0x500) || (a >= 0xB0000 && a < 0xC0000);
-      if (!allowed && mem[a] != before[a]) {
-        FAIL() << "changed address " << std::hex << a;
-      }
+// Whatever the registers say, the video service writes only the data area and
+// the screen memory the adapter has: 4 KiB at B000h and 16 KiB at B800h, or
+// 32 KiB at each on the enhanced adapter.
+struct Region {
+  uint32_t start, end;
+};
+struct RandomCase {
+  Adapter adapter;
+  std::vector<Region> writable;
+};
+
+class BiosRandomCallsTest : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(BiosRandomCallsTest, TouchOnlyScreenMemoryAndTheDataArea) {
+  BiosMachine m(withAdapter(GetParam().adapter));
+  std::vector<Region> writable = GetParam().writable;
+  writable.push_back({0x400, 0x500});
+  const uint8_t* mem = m.machine.memory().data();
+  std::vector<uint8_t> before(mem, mem + Memory::size);
+  std::mt19937 rng(1234);
+  const uint8_t functions[] = {0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x07,
+                               0x08, 0x09, 0x0A, 0x0B, 0x0E, 0x0F};
+  for (int i = 0; i < 20000; ++i) {
+    Regs r;
+    uint8_t function = functions[rng() % std::size(functions)];
+    uint8_t al = uint8_t(rng());
+    if (function == 0x00 && rng() % 2) al &= 0x87;  // mostly modes this BIOS sets
+    r.ax = uint16_t((function << 8) | al);
+    r.bx = uint16_t(rng()), r.cx = uint16_t(rng()), r.dx = uint16_t(rng());
+    m.machine.interrupt(0x10, r);
+  }
+  for (uint32_t a = 0; a < Memory::size; ++a) {
+    bool allowed = false;
+    for (const Region& w : writable) allowed = allowed || (a >= w.start && a < w.end);
+    if (!allowed && mem[a] != before[a]) {
+      FAIL() << "changed address " << std::hex << a;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, BiosRandomCallsTest,
+    ::testing::Values(RandomCase{Adapter::ega, {{0xB0000, 0xB8000}, {0xB8000, 0xC0000}}},
+                      RandomCase{Adapter::cga, {{0xB0000, 0xB1000}, {0xB8000, 0xBC000}}},
+                      RandomCase{Adapter::mono, {{0xB0000, 0xB1000}, {0xB8000, 0xBC000}}}));
 
 }  // namespace
 }  // namespace pc::testing

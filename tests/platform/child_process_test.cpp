@@ -106,6 +106,12 @@ TEST_F(ChildProcessTest, OutputReachesScreenMemoryAndTheHookInInt10) {
   EXPECT_EQ(machine_.bios().cursor(0).row, 2);
 }
 
+TEST_F(ChildProcessTest, OutputLeftInTheTerminalWhenTheChildEndsIsShown) {
+  ASSERT_EQ(run("seq 1 30000; printf end"), 0);
+  EXPECT_EQ(row(23), "30000");
+  EXPECT_EQ(row(24), "end");
+}
+
 TEST_F(ChildProcessTest, ChildStartsWithTheLinksTerminalAndDirectory) {
   setenv("PCHOST_KEYS", "<Esc>", 1);
   std::string script =
@@ -201,8 +207,10 @@ TEST_F(ChildProcessTest, GrandchildrenLeftRunningDoNotHoldThePcAndGetAHangUp) {
 }
 
 TEST_F(ChildProcessTest, GrandchildrenThatKeepWritingOrIgnoreTheHangUpDoNotHoldThePc) {
-  for (const char* script : {"(while :; do echo tick; sleep 0.01; done) & echo $! > pid",
-                             "(trap '' HUP; sleep 100) & echo $! > pid"}) {
+  // The terminal's hang-up when the shell ends does not stop these two.
+  for (const char* script :
+       {"(trap '' HUP; while :; do echo tick; sleep 0.01; done) & echo $! > pid",
+        "(trap '' HUP; sleep 100) & echo $! > pid"}) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run(script), 0) << script;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << script;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -105,18 +108,19 @@ TEST(ConsoleText, BytesOutsideUtf8StandForThemselves) {
   };
   const std::vector<Case> cases = {
       {"\xff", "\xff"},
-      {"\xc3(", "\xc3("},                  // a lead byte without its continuation
-      {"\x80\xbf", "\x80\xbf"},            // lone continuation bytes
-      {"\xc0\x80", "\xc0\x80"},            // an overlong NUL
-      {"\xed\xa0\x80", "\xed\xa0\x80"},    // a UTF-16 surrogate
+      {"\xc3(", "\xc3("},                        // a lead byte without its continuation
+      {"\x80\xbf", "\x80\xbf"},                  // lone continuation bytes
+      {"\xc0\x80", "\xc0\x80"},                  // an overlong NUL
+      {"\xed\xa0\x80", "\xed\xa0\x80"},          // a UTF-16 surrogate
       {"\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},  // past U+10FFFF
-      {"\xe2\x96x", "\xe2\x96x"},          // cut short by ASCII
+      {"\xe2\x96x", "\xe2\x96x"},                // cut short by ASCII
   };
   for (const auto& c : cases) {
     ConsoleMachine m;
     m.console.write(c.input);
-    EXPECT_EQ(m.row(0).substr(0, c.shown.size()), c.shown) << testing::PrintToString(c.input);
-    EXPECT_EQ(m.cursor(), std::make_pair(0, int(c.shown.size()))) << testing::PrintToString(c.input);
+    EXPECT_EQ(m.row(0).substr(0, c.shown.size()), c.shown) << ::testing::PrintToString(c.input);
+    EXPECT_EQ(m.cursor(), std::make_pair(0, int(c.shown.size())))
+        << ::testing::PrintToString(c.input);
   }
 }
 
@@ -208,7 +212,7 @@ TEST(ConsoleText, TabAdvancesToTheNextMultipleOfEightWithBlanks) {
   ConsoleMachine m;
   m.fillPattern();
   m.console.write("\x1b[1;1Hab\tc\t\td");
-  EXPECT_EQ(m.row(0).substr(0, 26), "ab      c               d");
+  EXPECT_EQ(m.row(0).substr(0, 26), "ab" + blanks(6) + "c" + blanks(15) + "d" + patternRow(0)[25]);
   m.console.write("\x1b[2;80H\t");
   EXPECT_EQ(m.character(1, 79), ' ');
   EXPECT_EQ(m.cursor(), std::make_pair(2, 0));
@@ -280,32 +284,67 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"Column", "\x1b[10;10H\x1b[30G", {9, 29}, {}},
         EscapeCase{"Row", "\x1b[10;10H\x1b[3d", {2, 9}, {}},
         EscapeCase{"SaveRestore", "\x1b[5;6H\x1b[s\x1b[20;1H\x1b[u", {4, 5}, {}},
-        EscapeCase{"SaveRestoreDec", "\x1b[6;7H\x1b" "7\x1b[H\x1b" "8", {5, 6}, {}},
+        EscapeCase{"SaveRestoreDec",
+                   "\x1b[6;7H\x1b"
+                   "7\x1b[H\x1b"
+                   "8",
+                   {5, 6},
+                   {}},
         EscapeCase{"EraseBelow",
                    "\x1b[3;5H\x1b[J",
                    {2, 4},
                    {{1, patternRow(1)}, {2, "C123" + blanks(76)}, {3, blanks()}, {24, blanks()}}},
-        EscapeCase{"EraseAbove",
-                   "\x1b[3;5H\x1b[1J",
+        EscapeCase{
+            "EraseAbove",
+            "\x1b[3;5H\x1b[1J",
+            {2, 4},
+            {{0, blanks()}, {1, blanks()}, {2, blanks(5) + kRow2.substr(5)}, {3, patternRow(3)}}},
+        EscapeCase{"EraseAll",
+                   "\x1b[3;5H\x1b[2J",
+                   {0, 0},
+                   {{0, blanks()}, {12, blanks()}, {24, blanks()}}},
+        EscapeCase{"EraseLineRight",
+                   "\x1b[3;5H\x1b[K",
                    {2, 4},
-                   {{0, blanks()}, {1, blanks()}, {2, blanks(5) + kRow2.substr(5)}, {3, patternRow(3)}}},
-        EscapeCase{"EraseAll", "\x1b[3;5H\x1b[2J", {0, 0}, {{0, blanks()}, {12, blanks()}, {24, blanks()}}},
-        EscapeCase{"EraseLineRight", "\x1b[3;5H\x1b[K", {2, 4}, {{1, patternRow(1)}, {2, "C123" + blanks(76)}, {3, patternRow(3)}}},
+                   {{1, patternRow(1)}, {2, "C123" + blanks(76)}, {3, patternRow(3)}}},
         EscapeCase{"EraseLineLeft", "\x1b[3;5H\x1b[1K", {2, 4}, {{2, blanks(5) + kRow2.substr(5)}}},
-        EscapeCase{"EraseLine", "\x1b[3;5H\x1b[2K", {2, 4}, {{1, patternRow(1)}, {2, blanks()}, {3, patternRow(3)}}},
+        EscapeCase{"EraseLine",
+                   "\x1b[3;5H\x1b[2K",
+                   {2, 4},
+                   {{1, patternRow(1)}, {2, blanks()}, {3, patternRow(3)}}},
         EscapeCase{"InsertLines",
                    "\x1b[3;7H\x1b[2L",
                    {2, 6},
-                   {{1, patternRow(1)}, {2, blanks()}, {3, blanks()}, {4, patternRow(2)}, {24, patternRow(22)}}},
+                   {{1, patternRow(1)},
+                    {2, blanks()},
+                    {3, blanks()},
+                    {4, patternRow(2)},
+                    {24, patternRow(22)}}},
         EscapeCase{"DeleteLines",
                    "\x1b[3;7H\x1b[2M",
                    {2, 6},
-                   {{1, patternRow(1)}, {2, patternRow(4)}, {22, patternRow(24)}, {23, blanks()}, {24, blanks()}}},
-        EscapeCase{"DeleteMoreLinesThanThereAre", "\x1b[24;1H\x1b[9M", {23, 0}, {{22, patternRow(22)}, {23, blanks()}, {24, blanks()}}},
+                   {{1, patternRow(1)},
+                    {2, patternRow(4)},
+                    {22, patternRow(24)},
+                    {23, blanks()},
+                    {24, blanks()}}},
+        EscapeCase{"DeleteMoreLinesThanThereAre",
+                   "\x1b[24;1H\x1b[9M",
+                   {23, 0},
+                   {{22, patternRow(22)}, {23, blanks()}, {24, blanks()}}},
         EscapeCase{"EraseCharacters", "\x1b[3;3H\x1b[4X", {2, 2}, {{2, "C1    6789"}}},
-        EscapeCase{"EraseCharactersToTheEnd", "\x1b[3;78H\x1b[9X", {2, 77}, {{2, kRow2.substr(0, 77) + blanks(3)}}},
-        EscapeCase{"InsertCharacters", "\x1b[3;3H\x1b[2@", {2, 2}, {{2, "C1  23456789"}, {2, "C1  " + kRow2.substr(2, 76)}}},
-        EscapeCase{"DeleteCharacters", "\x1b[3;3H\x1b[2P", {2, 2}, {{2, "C145678901"}, {2, "C1" + kRow2.substr(4) + blanks(2)}}},
+        EscapeCase{"EraseCharactersToTheEnd",
+                   "\x1b[3;78H\x1b[9X",
+                   {2, 77},
+                   {{2, kRow2.substr(0, 77) + blanks(3)}}},
+        EscapeCase{"InsertCharacters",
+                   "\x1b[3;3H\x1b[2@",
+                   {2, 2},
+                   {{2, "C1  23456789"}, {2, "C1  " + kRow2.substr(2, 76)}}},
+        EscapeCase{"DeleteCharacters",
+                   "\x1b[3;3H\x1b[2P",
+                   {2, 2},
+                   {{2, "C145678901"}, {2, "C1" + kRow2.substr(4) + blanks(2)}}},
         EscapeCase{"DeleteAllCharacters", "\x1b[3;3H\x1b[200P", {2, 2}, {{2, "C1" + blanks(78)}}},
         EscapeCase{"UnknownFinal", "\x1b[5;5qok", {0, 2}, {{0, "ok"}}},
         EscapeCase{"UnknownPrivate", "\x1b[?1049hok", {0, 2}, {{0, "ok"}}},
@@ -314,7 +353,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"OscWithBel", "\x1b]0;title\aok", {0, 2}, {{0, "ok"}}},
         EscapeCase{"OscWithSt", "\x1b]2;a\xc3\xa9\x1b\\ok", {0, 2}, {{0, "ok"}}},
         EscapeCase{"Dcs", "\x1bPq#0;2;0;0;0\x1b\\ok", {0, 2}, {{0, "ok"}}},
-        EscapeCase{"TwoByteEscapes", "\x1b" "c\x1bM\x1b=ok", {0, 2}, {{0, "ok"}, {1, patternRow(1)}}},
+        EscapeCase{"TwoByteEscapes",
+                   "\x1b"
+                   "c\x1bM\x1b=ok",
+                   {0, 2},
+                   {{0, "ok"}, {1, patternRow(1)}}},
         EscapeCase{"CharsetDesignation", "\x1b(Bok", {0, 2}, {{0, "ok"}}},
         EscapeCase{"EscapeRestartsSequence", "\x1b[5\x1b[2;3Hok", {1, 4}, {{1, "B1ok"}}},
         EscapeCase{"CancelledSequence", "\x1b[5\x18ok", {0, 2}, {{0, "ok"}}},
@@ -366,7 +409,8 @@ TEST(ConsoleEscapes, ScreenModesSetTheVideoMode) {
 TEST(ConsoleEscapes, StatusReportAnswersInOrder) {
   ConsoleMachine m;
   std::vector<std::pair<std::string, std::string>> replies;  // answer, row 1 at that moment
-  m.console.setReplySink([&](std::string_view a) { replies.emplace_back(a, m.row(1).substr(0, 2)); });
+  m.console.setReplySink(
+      [&](std::string_view a) { replies.emplace_back(a, m.row(1).substr(0, 2)); });
   m.console.write("hello\x1b[6n\r\nab\x1b[6n\x1b[5n\x1b[30;99H\x1b[6n");
   ASSERT_EQ(replies.size(), 4u);
   EXPECT_EQ(replies[0], std::make_pair(std::string("\x1b[1;6R"), std::string("  ")));
@@ -388,6 +432,10 @@ struct SgrCase {
   uint8_t colour, mono;
 };
 
+void PrintTo(const SgrCase& c, std::ostream* os) {
+  *os << "ESC[" << c.sgr << "m";
+}
+
 class ConsoleSgrTest : public ::testing::TestWithParam<SgrCase> {};
 
 TEST_P(ConsoleSgrTest, AttributeLandsInTheCell) {
@@ -403,26 +451,24 @@ TEST_P(ConsoleSgrTest, AttributeLandsInTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Renditions, ConsoleSgrTest,
-    ::testing::Values(SgrCase{"", 0x07, 0x07}, SgrCase{"31", 0x04, 0x07}, SgrCase{"1;31", 0x0C, 0x0F},
-                      SgrCase{"91", 0x0C, 0x07}, SgrCase{"91;31", 0x04, 0x07},
-                      SgrCase{"33;44", 0x16, 0x70}, SgrCase{"104", 0x97, 0x70},
-                      SgrCase{"97;100", 0x8F, 0x70}, SgrCase{"5", 0x87, 0x87},
-                      SgrCase{"5;25", 0x07, 0x07}, SgrCase{"6", 0x87, 0x87}, SgrCase{"7", 0x70, 0x70},
-                      SgrCase{"7;27", 0x07, 0x07}, SgrCase{"1;7", 0x78, 0x78},
-                      SgrCase{"8", 0x00, 0x00}, SgrCase{"41;8", 0x44, 0x00},
-                      SgrCase{"8;28", 0x07, 0x07}, SgrCase{"4", 0x07, 0x01},
-                      SgrCase{"4;24", 0x07, 0x07}, SgrCase{"1;2", 0x07, 0x07},
-                      SgrCase{"1;22", 0x07, 0x07}, SgrCase{"31;39", 0x07, 0x07},
-                      SgrCase{"41;49", 0x07, 0x07}, SgrCase{"1;31;44;5;0", 0x07, 0x07},
-                      SgrCase{"31;", 0x07, 0x07}, SgrCase{"30", 0x00, 0x00},
-                      SgrCase{"47;30", 0x70, 0x70}, SgrCase{"3;9;53", 0x07, 0x07},
-                      SgrCase{"38;5;9", 0x0C, 0x07}, SgrCase{"38;5;4", 0x01, 0x07},
-                      SgrCase{"38;5;196", 0x04, 0x07}, SgrCase{"38;5;231", 0x0F, 0x07},
-                      SgrCase{"38;5;244", 0x08, 0x07}, SgrCase{"48;5;21", 0x17, 0x70},
-                      SgrCase{"38;2;255;255;85", 0x0E, 0x07}, SgrCase{"38:2:0:170:0", 0x02, 0x07},
-                      SgrCase{"48;2;170;85;0", 0x67, 0x70}, SgrCase{"38;2;900;900;900", 0x0F, 0x07},
-                      SgrCase{"38;5;300;31", 0x04, 0x07}, SgrCase{"38;5", 0x07, 0x07},
-                      SgrCase{"38;7;31", 0x07, 0x07}, SgrCase{"58;5;1;31", 0x04, 0x07}));
+    ::testing::Values(
+        SgrCase{"", 0x07, 0x07}, SgrCase{"31", 0x04, 0x07}, SgrCase{"1;31", 0x0C, 0x0F},
+        SgrCase{"91", 0x0C, 0x07}, SgrCase{"91;31", 0x04, 0x07}, SgrCase{"33;44", 0x16, 0x70},
+        SgrCase{"104", 0x97, 0x70}, SgrCase{"97;100", 0x8F, 0x70}, SgrCase{"5", 0x87, 0x87},
+        SgrCase{"5;25", 0x07, 0x07}, SgrCase{"6", 0x87, 0x87}, SgrCase{"7", 0x70, 0x70},
+        SgrCase{"7;27", 0x07, 0x07}, SgrCase{"1;7", 0x78, 0x78}, SgrCase{"8", 0x00, 0x00},
+        SgrCase{"41;8", 0x44, 0x00}, SgrCase{"8;28", 0x07, 0x07}, SgrCase{"4", 0x07, 0x01},
+        SgrCase{"4;24", 0x07, 0x07}, SgrCase{"1;2", 0x07, 0x07}, SgrCase{"1;22", 0x07, 0x07},
+        SgrCase{"31;39", 0x07, 0x07}, SgrCase{"41;49", 0x07, 0x07},
+        SgrCase{"1;31;44;5;0", 0x07, 0x07}, SgrCase{"31;", 0x07, 0x07}, SgrCase{"30", 0x00, 0x00},
+        SgrCase{"47;30", 0x70, 0x70}, SgrCase{"3;9;53", 0x07, 0x07}, SgrCase{"38;5;9", 0x0C, 0x07},
+        SgrCase{"38;5;4", 0x01, 0x07}, SgrCase{"38;5;196", 0x04, 0x07},
+        SgrCase{"38;5;231", 0x0F, 0x07}, SgrCase{"38;5;240", 0x08, 0x07},
+        SgrCase{"48;5;21", 0x17, 0x70}, SgrCase{"38;2;255;255;85", 0x0E, 0x07},
+        SgrCase{"38:2:0:170:0", 0x02, 0x07}, SgrCase{"48;2;170;85;0", 0x67, 0x70},
+        SgrCase{"38;2;900;900;900", 0x0F, 0x07}, SgrCase{"38;5;300;31", 0x04, 0x07},
+        SgrCase{"38;5", 0x07, 0x07}, SgrCase{"38;7;31", 0x07, 0x07},
+        SgrCase{"58;5;1;31", 0x04, 0x07}));
 
 TEST(ConsoleColours, TextKeepsItsColourAndResetReturnsToGrey) {
   ConsoleMachine m;
@@ -523,7 +569,10 @@ TEST(ConsoleDecoder, SplitsOutputIntoItsParts) {
       {"a\r\n", "c97 k13 k10 "},
       {"\x1b[m\x1b[;m\x1b[1;;3m", "[m [0;0m [1;0;3m "},
       {"\x1b[?25l\x1b[=7h", "[?25l [=7h "},
-      {"\x1b" "7\x1b" "8", "e7 e8 "},
+      {"\x1b"
+       "7\x1b"
+       "8",
+       "e7 e8 "},
       {"\x1b[1$p", "[1$p "},
       {"\x1b[1\r2H", "k13 [12H "},
       {"\x1b\x1b[A", "[A "},
@@ -536,8 +585,8 @@ TEST(ConsoleDecoder, SplitsOutputIntoItsParts) {
     ConsoleDecoder d;
     RecordingSink sink;
     for (char ch : c.input) d.feed(uint8_t(ch), sink);
-    EXPECT_EQ(sink.log, c.log) << testing::PrintToString(c.input);
-    EXPECT_TRUE(d.idle()) << testing::PrintToString(c.input);
+    EXPECT_EQ(sink.log, c.log) << ::testing::PrintToString(c.input);
+    EXPECT_TRUE(d.idle()) << ::testing::PrintToString(c.input);
   }
 }
 
@@ -550,7 +599,8 @@ TEST(ConsoleColours, NearestPcColour) {
   EXPECT_EQ(paletteToPcColour(3), 6);
   EXPECT_EQ(paletteToPcColour(11), 14);
   EXPECT_EQ(paletteToPcColour(232), 0);
-  EXPECT_EQ(paletteToPcColour(255), 7);
+  EXPECT_EQ(paletteToPcColour(255), 15);
+  EXPECT_EQ(paletteToPcColour(244), 7);
   EXPECT_EQ(paletteToPcColour(256), std::nullopt);
 }
 

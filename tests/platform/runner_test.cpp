@@ -1,0 +1,151 @@
+#include "platform/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace pc {
+namespace {
+
+const char* const kVariables[] = {"PCHOST_DISPLAY", "PCHOST_KEYS",    "PCHOST_KEYS_FILE",
+                                  "PCHOST_DUMP",    "PCHOST_ADAPTER", "PCHOST_PRINTER"};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return "<missing>";
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+uint16_t readKey(Pc& pc) {
+  Regs r;
+  r.ax = 0;
+  pc.interrupt(0x16, r);
+  return r.ax;
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : kVariables) unsetenv(v);
+    setenv("PCHOST_DISPLAY", "headless", 1);
+    dump_ = ::testing::TempDir() + "runner_test_dump";
+    setenv("PCHOST_DUMP", dump_.c_str(), 1);
+    std::remove(dump_.c_str());
+  }
+  void TearDown() override {
+    for (const char* v : kVariables) unsetenv(v);
+    std::remove(dump_.c_str());
+  }
+
+  int run(const ProgramMain& main, std::vector<std::string> args = {"runner_test"}) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStderr();
+    int status = runProgram(int(args.size()), argv.data(), "C:\\RUNNER.COM", main);
+    stderr_ = ::testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  std::string dump_;
+  std::string stderr_;
+};
+
+TEST_F(Runner, ReturnsTheProgramsCodeAndDumps) {
+  EXPECT_EQ(run([](Pc&) { return 5; }), 5);
+  EXPECT_EQ(firstLine(readFile(dump_)), "end: exit 5");
+  EXPECT_EQ(stderr_, "");
+}
+
+TEST_F(Runner, ProgramEndingThroughDosGivesItsCode) {
+  EXPECT_EQ(run([](Pc& pc) {
+              Regs r;
+              r.ax = 0x4C09;
+              pc.interrupt(0x21, r);
+              return 1;
+            }),
+            9);
+  EXPECT_EQ(firstLine(readFile(dump_)), "end: exit 9");
+}
+
+TEST_F(Runner, KeysExhaustedEndsTheRunWithStatusZero) {
+  setenv("PCHOST_KEYS", "ab", 1);
+  std::vector<uint16_t> got;
+  EXPECT_EQ(run([&](Pc& pc) {
+              for (;;) got.push_back(readKey(pc));
+              return 7;
+            }),
+            0);
+  EXPECT_EQ(got, (std::vector<uint16_t>{0x1E61, 0x3062}));
+  EXPECT_EQ(firstLine(readFile(dump_)), "end: keys exhausted");
+}
+
+TEST_F(Runner, BadKeyScriptStopsBeforeTheProgram) {
+  setenv("PCHOST_KEYS", "ok<Nope>", 1);
+  std::ofstream(dump_) << "stale dump\n";
+  bool ran = false;
+  EXPECT_EQ(run([&](Pc&) {
+              ran = true;
+              return 0;
+            }),
+            2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(stderr_, "key script: line 1, column 3: unknown key name <Nope>\n");
+  EXPECT_EQ(readFile(dump_), "<missing>");
+}
+
+TEST_F(Runner, FailureInsideTheProgramIsOneLineAndStatusOne) {
+  EXPECT_EQ(run([](Pc&) -> int { throw std::runtime_error("disk on fire"); }), 1);
+  EXPECT_EQ(stderr_, "runner_test: disk on fire\n");
+  EXPECT_EQ(readFile(dump_), "<missing>");
+}
+
+TEST_F(Runner, CommandTailIsTheArgumentsJoinedWithBlanks) {
+  std::string tail;
+  run(
+      [&](Pc& pc) {
+        uint16_t psp = pc.dos().currentPsp();
+        uint8_t length = pc.memory().byte(psp, 0x80);
+        for (uint8_t i = 0; i < length; ++i)
+          tail += char(pc.memory().byte(psp, uint16_t(0x81 + i)));
+        return 0;
+      },
+      {"/some/dir/runner_test", "one", "two  three"});
+  // DOS puts a blank in front of the tail when the command line has one.
+  size_t start = tail.find_first_not_of(' ');
+  ASSERT_NE(start, std::string::npos) << "empty tail";
+  EXPECT_EQ(tail.substr(start), "one two  three");
+  EXPECT_LE(start, 1u);
+}
+
+TEST_F(Runner, TerminationSignalEndsWith128PlusItsNumber) {
+  EXPECT_EQ(run([](Pc& pc) {
+              std::raise(SIGTERM);
+              readKey(pc);  // any service call notices it
+              return 0;
+            }),
+            128 + SIGTERM);
+  EXPECT_EQ(firstLine(readFile(dump_)), "end: signal " + std::to_string(SIGTERM));
+}
+
+TEST_F(Runner, NoDumpUnlessAsked) {
+  unsetenv("PCHOST_DUMP");
+  EXPECT_EQ(run([](Pc&) { return 0; }), 0);
+  EXPECT_EQ(readFile(dump_), "<missing>");
+}
+
+}  // namespace
+}  // namespace pc
