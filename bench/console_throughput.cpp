@@ -35,11 +35,12 @@ class QuietFrontEnd : public pc::FrontEnd {
 };
 
 std::string writeText(const std::string& path, std::string& lastLine) {
+  // About 4.6 letters a word on average: 56 bytes a line, 45 MB in all.
   static const char* const kWords[] = {
-      "the",    "quick", "brown", "fox",  "jumps", "over", "lazy",  "dog",   "screen",
-      "memory", "page",  "line",  "cell", "byte",  "word", "video", "mode",  "cursor",
-      "key",    "ring",  "port",  "tone", "help",  "file", "index", "frame", "window",
-      "menu",   "album", "disk",  "a",    "of",    "to",   "in",    "and",   "text"};
+      "the",      "quick", "brown", "fox",  "jumps", "over", "lazy",    "dog",       "screen",
+      "memory",   "page",  "line",  "cell", "byte",  "word", "video",   "mode",      "cursor",
+      "keyboard", "ring",  "port",  "tone", "help",  "file", "index",   "frame",     "window",
+      "menu",     "album", "disk",  "of",   "to",    "and",  "printer", "attribute", "terminal"};
   constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
   std::ofstream out(path, std::ios::binary);
   uint32_t seed = 12345;
@@ -79,16 +80,20 @@ std::string screenRow(pc::Pc& machine, int row) {
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
-double throughOurConsole(const std::string& file, const std::string& lastLine, bool& screenOk) {
+// With `bios` false, int 10h is a handler that does nothing, which leaves the
+// pseudo-terminal, the exec loop and the console's decoding.
+double throughOurConsole(const std::string& file, const std::string& lastLine, bool bios,
+                         bool& screenOk) {
   pc::Settings settings;
   QuietFrontEnd fe;
   pc::Pc machine(settings, fe);
+  if (!bios) machine.setVector(0x10, machine.addHandler([](pc::Regs&) {}));
   int status = 0;
   double t = timed([&] {
     status = pc::runChild(machine, pc::ChildSpec{{"cat", file}, "/", 0x2000});
   });
   // cat's last line ends with a line end, so it sits on the row above the cursor.
-  screenOk = status == 0 && screenRow(machine, 23) == lastLine;
+  screenOk = status == 0 && (!bios || screenRow(machine, 23) == lastLine);
   return t;
 }
 
@@ -124,6 +129,8 @@ void printRuns(const char* name, const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // "console" as the second argument runs the console alone (for profiling).
+  bool consoleOnly = argc > 2 && std::string(argv[2]) == "console";
   std::string dir = "/tmp/pchost-bench-XXXXXX";
   if (!mkdtemp(dir.data())) {
     std::perror("mkdtemp");
@@ -135,23 +142,27 @@ int main(int argc, char** argv) {
   double megabytes = double(sized.tellg()) / 1e6;
   std::printf("text: %d lines, %.1f MB\n", kLines, megabytes);
 
-  bool tmuxThere = have("tmux"), scriptThere = have("script");
+  bool tmuxThere = !consoleOnly && have("tmux"), scriptThere = !consoleOnly && have("script");
   std::string socket = "pchost-bench-" + std::to_string(getpid());
-  std::vector<double> ours, tmux, script;
+  std::vector<double> ours, noBios, tmux, script;
   bool screenOk = true;
   for (int i = 0; i < runs; ++i) {
     bool ok = false;
-    ours.push_back(throughOurConsole(file, lastLine, ok));
+    ours.push_back(throughOurConsole(file, lastLine, true, ok));
     screenOk = screenOk && ok;
+    if (!consoleOnly) noBios.push_back(throughOurConsole(file, lastLine, false, ok));
     if (tmuxThere) tmux.push_back(throughTmux(file, socket));
     if (scriptThere) script.push_back(throughScript(file));
   }
 
   printRuns("console", ours);
+  if (!noBios.empty()) printRuns("no-bios", noBios);
   if (tmuxThere) printRuns("tmux", tmux);
   if (scriptThere) printRuns("script", script);
   std::printf("console: %.1f MB/s; last line on screen: %s\n", megabytes / best(ours),
               screenOk ? "yes" : "NO");
+  if (!noBios.empty())
+    std::printf("no-bios (int 10h does nothing): %.1f MB/s\n", megabytes / best(noBios));
   if (tmuxThere) std::printf("console / tmux:   %.2f\n", best(ours) / best(tmux));
   if (scriptThere) std::printf("console / script: %.2f\n", best(ours) / best(script));
   std::remove(file.c_str());

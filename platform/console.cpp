@@ -368,7 +368,7 @@ struct Console::State final : ConsoleSink {
   }};
 };
 
-Console::Console(Pc& pc) : pc_(pc), state_(std::make_unique<State>(pc)) {}
+Console::Console(Pc& pc) : pc_(pc), state_(std::make_unique<State>(pc_)) {}
 
 Console::~Console() = default;
 

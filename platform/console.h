@@ -3,6 +3,17 @@
 // the ANSI.SYS set and of TERM=ansi turned into BIOS video calls, and every
 // other character sent on its own through BIOS teletype output (int 10h, 0Eh),
 // so that a hook in int 10h sees each one.
+//
+// Before a character goes out, the cell under the cursor takes the current
+// SGR attribute (teletype keeps a cell's attribute), so the character lands in
+// its colour; a line feed on the bottom row does the same, so the new line is
+// blanked in it. The cursor is read from the data area every time: a
+// character that a hook swallows moves nothing. CR, LF, BS and BEL act through
+// teletype, TAB writes blanks up to the next multiple of 8 and NUL is dropped;
+// the other control bytes show their glyphs. The glyphs of BEL, BS, LF and CR
+// arriving as UTF-8 are written with function 09h and the cursor moved on with
+// 02h. While autowrap is off, a character at the last column is written with
+// 09h and the cursor stays there.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -24,39 +24,58 @@ struct ServiceEntry {
 };
 
 constexpr ServiceEntry kServices[] = {
-    {0x00, dosfn::terminate},        {0x01, dosfn::readCharEcho},
-    {0x02, dosfn::writeChar},        {0x05, dosfn::printChar},
-    {0x06, dosfn::directConsole},    {0x07, dosfn::readCharRaw},
-    {0x08, dosfn::readCharNoEcho},   {0x09, dosfn::writeString},
-    {0x0A, dosfn::bufferedInput},    {0x0B, dosfn::inputStatus},
-    {0x0C, dosfn::flushAndRead},     {0x0E, dosfn::selectDrive},
-    {0x19, dosfn::currentDrive},     {0x1A, dosfn::setDta},
-    {0x25, dosfn::setVector},        {0x29, dosfn::parseFileName},
-    {0x2A, dosfn::getDate},          {0x2C, dosfn::getTime},
-    {0x2F, dosfn::getDta},           {0x30, dosfn::version},
-    {0x31, dosfn::keepResident},     {0x33, dosfn::breakFlag},
-    {0x35, dosfn::getVector},        {0x39, dosfn::makeDirectory},
-    {0x3A, dosfn::removeDirectory},  {0x3B, dosfn::changeDirectory},
-    {0x3C, dosfn::create},           {0x3D, dosfn::open},
-    {0x3E, dosfn::close},            {0x3F, dosfn::read},
-    {0x40, dosfn::write},            {0x41, dosfn::remove},
-    {0x42, dosfn::seek},             {0x43, dosfn::attributes},
-    {0x45, dosfn::duplicate},        {0x46, dosfn::forceDuplicate},
-    {0x47, dosfn::currentDirectory}, {0x48, dosfn::allocate},
-    {0x49, dosfn::release},          {0x4A, dosfn::resize},
-    {0x4B, dosfn::exec},             {0x4C, dosfn::exit},
-    {0x4D, dosfn::exitCode},         {0x4E, dosfn::findFirst},
-    {0x4F, dosfn::findNext},         {0x50, dosfn::setPsp},
-    {0x51, dosfn::getPsp},           {0x56, dosfn::rename},
-    {0x57, dosfn::fileTime},         {0x5B, dosfn::createNew},
+    {0x00, dosfn::terminate},
+    {0x01, dosfn::readCharEcho},
+    {0x02, dosfn::writeChar},
+    {0x05, dosfn::printChar},
+    {0x06, dosfn::directConsole},
+    {0x07, dosfn::readCharRaw},
+    {0x08, dosfn::readCharNoEcho},
+    {0x09, dosfn::writeString},
+    {0x0A, dosfn::bufferedInput},
+    {0x0B, dosfn::inputStatus},
+    {0x0C, dosfn::flushAndRead},
+    {0x0E, dosfn::selectDrive},
+    {0x19, dosfn::currentDrive},
+    {0x1A, dosfn::setDta},
+    {0x25, dosfn::setVector},
+    {0x29, dosfn::parseFileName},
+    {0x2A, dosfn::getDate},
+    {0x2C, dosfn::getTime},
+    {0x2F, dosfn::getDta},
+    {0x30, dosfn::version},
+    {0x31, dosfn::keepResident},
+    {0x33, dosfn::breakFlag},
+    {0x35, dosfn::getVector},
+    {0x39, dosfn::makeDirectory},
+    {0x3A, dosfn::removeDirectory},
+    {0x3B, dosfn::changeDirectory},
+    {0x3C, dosfn::create},
+    {0x3D, dosfn::open},
+    {0x3E, dosfn::close},
+    {0x3F, dosfn::read},
+    {0x40, dosfn::write},
+    {0x41, dosfn::remove},
+    {0x42, dosfn::seek},
+    {0x43, dosfn::attributes},
+    {0x45, dosfn::duplicate},
+    {0x46, dosfn::forceDuplicate},
+    {0x47, dosfn::currentDirectory},
+    {0x48, dosfn::allocate},
+    {0x49, dosfn::release},
+    {0x4A, dosfn::resize},
+    {0x4B, dosfn::exec},
+    {0x4C, dosfn::exit},
+    {0x4D, dosfn::exitCode},
+    {0x4E, dosfn::findFirst},
+    {0x4F, dosfn::findNext},
+    {0x50, dosfn::setPsp},
+    {0x51, dosfn::getPsp},
+    {0x56, dosfn::rename},
+    {0x57, dosfn::fileTime},
+    {0x5B, dosfn::createNew},
     {0x62, dosfn::getPsp},
 };
-
-// Keyboard polls count as activity only when they find a key; the BIOS poll
-// underneath keeps that count.
-bool isKeyboardPoll(const Regs& r) {
-  return r.ah() == 0x0B || (r.ah() == 0x06 && r.dl() == 0xFF);
-}
 
 }  // namespace
 
@@ -82,7 +101,6 @@ Dos::Dos(Pc& pc)
 Dos::~Dos() = default;
 
 void Dos::int21(Regs& r) {
-  if (!isKeyboardPoll(r)) pc_.noteActivity();
   dosfn::Service run = state_->table[r.ah()];
   if (run)
     run(*state_, r);
@@ -91,7 +109,6 @@ void Dos::int21(Regs& r) {
 }
 
 void Dos::int20(Regs& r) {
-  pc_.noteActivity();
   throw ProcessEnd{r.cs, 0, false, 0};
 }
 

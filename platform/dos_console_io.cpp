@@ -27,6 +27,15 @@ void consoleWrite(DosState& s, std::string_view bytes) {
   s.console.write(bytes);
 }
 
+namespace {
+// Int 16h through its vector, as part of the int 21h call that is already
+// under way: the call counts once as machine activity, so a program polling
+// with 0Bh or 06h is as quiet as one polling int 16h itself.
+void keyboardService(DosState& s, Regs& k) {
+  s.pc.callFar(s.pc.vector(0x16), k);
+}
+}  // namespace
+
 uint8_t readKeyboardChar(DosState& s) {
   if (s.pendingScan) {
     uint8_t scan = *s.pendingScan;
@@ -35,7 +44,7 @@ uint8_t readKeyboardChar(DosState& s) {
   }
   Regs k;
   k.ax = 0x0000;
-  s.pc.interrupt(0x16, k);
+  keyboardService(s, k);
   uint8_t ch = k.al();
   uint8_t scan = k.ah();
   if ((ch == 0x00 || ch == 0xE0) && scan != 0) {
@@ -49,7 +58,7 @@ bool keyboardHasChar(DosState& s) {
   if (s.pendingScan) return true;
   Regs k;
   k.ax = 0x0100;
-  s.pc.interrupt(0x16, k);
+  keyboardService(s, k);
   return !k.zero();
 }
 

@@ -53,8 +53,8 @@ struct Program {
 
 Program programFor(DosState& s, const NewProcess& spec) {
   MappedPath mapped = s.drives.map(spec.programPath);
-  if (mapped.error) return {{}, mapped.error == doserr::pathNotFound ? doserr::pathNotFound
-                                                                     : doserr::fileNotFound};
+  if (mapped.error)
+    return {{}, mapped.error == doserr::pathNotFound ? doserr::pathNotFound : doserr::fileNotFound};
   if (equalIgnoringCase(mapped.name(), "COMMAND.COM"))
     return {shellArguments(s.pc.settings().shell, spec.tail), 0};
   if (!mapped.exists || !host::isExecutableFile(mapped.host)) return {{}, doserr::fileNotFound};

@@ -80,8 +80,8 @@ Opening openPath(DosState& s, const std::string& name, Make make, OpenAccess acc
     if (!info && hasWildcards(mapped.name())) return failed(doserr::pathNotFound);
     creation = make == Make::createNew ? host::Creation::exclusive : host::Creation::truncate;
   }
-  host::Opened opened = host::openFile(mapped.host, hostAccess(access), creation,
-                                       attributes & attr::readOnly);
+  host::Opened opened =
+      host::openFile(mapped.host, hostAccess(access), creation, attributes & attr::readOnly);
   if (opened.error) return failed(opened.error);
   file->fd = opened.fd;
   file->hostPath = mapped.host;
@@ -231,7 +231,8 @@ void attributes(DosState& s, Regs& r) {
   if (mapped.exists) info = host::fileInfo(mapped.host);
   if (!info) return fail(r, doserr::fileNotFound);
   if (r.al() == 0) {
-    r.cx = uint16_t((info->directory ? attr::directory : 0) | (info->readOnly ? attr::readOnly : 0));
+    r.cx =
+        uint16_t((info->directory ? attr::directory : 0) | (info->readOnly ? attr::readOnly : 0));
     r.ax = r.cx;
     return succeed(r);
   }

@@ -34,7 +34,8 @@ std::string inDirectory(const std::string& dir, const std::string& name) {
 FoundEntry entryFor(std::string name, const host::FileInfo& info) {
   FoundEntry e;
   e.name = std::move(name);
-  e.attributes = uint8_t((info.directory ? attr::directory : 0) | (info.readOnly ? attr::readOnly : 0));
+  e.attributes =
+      uint8_t((info.directory ? attr::directory : 0) | (info.readOnly ? attr::readOnly : 0));
   e.size = uint32_t(std::min<uint64_t>(info.size, 0xFFFFFFFF));
   DosStamp stamp = dosStampOf(info.modified);
   e.time = stamp.time;
@@ -65,7 +66,8 @@ std::vector<FoundEntry> matchingEntries(const MappedPath& mapped, uint8_t mask) 
     std::optional<std::string> dosName = dosNameOf(hostName);
     if (!dosName || !seen.insert(*dosName).second) continue;
     if (!fcbMatches(pattern, fcbNameOf(*dosName))) continue;
-    std::optional<host::FileInfo> info = host::fileInfo(inDirectory(mapped.hostDirectory, hostName));
+    std::optional<host::FileInfo> info =
+        host::fileInfo(inDirectory(mapped.hostDirectory, hostName));
     if (!info || (info->directory && !directories)) continue;
     entries.push_back(entryFor(*dosName, *info));
   }
@@ -112,7 +114,7 @@ void findFirst(DosState& s, Regs& r) {
 
   FarPtr d = s.dta;
   FcbName pattern = fcbNameOf(mapped.name());
-  s.memory.setByte(d.segment, d.offset, kDriveC);
+  s.memory.setByte(d.segment, uint16_t(d.offset + dta::drive), kDriveC);
   s.memory.write(d.segment, uint16_t(d.offset + dta::pattern), pattern.data(), pattern.size());
   s.memory.setByte(d.segment, uint16_t(d.offset + dta::mask), mask);
   FoundEntry first = entries.front();

@@ -24,7 +24,7 @@ struct NamedDevice {
   DosDevice device;
 };
 constexpr NamedDevice kDevices[] = {
-    {"CON", DosDevice::console}, {"NUL", DosDevice::nul}, {"PRN", DosDevice::printer},
+    {"CON", DosDevice::console},  {"NUL", DosDevice::nul}, {"PRN", DosDevice::printer},
     {"LPT1", DosDevice::printer}, {"AUX", DosDevice::aux}, {"COM1", DosDevice::aux},
 };
 

@@ -90,6 +90,7 @@ std::optional<uint16_t> MemoryArena::allocate(uint16_t paragraphs, uint16_t owne
 uint16_t MemoryArena::release(uint16_t segment) {
   Found found = find(segment);
   if (found.error) return found.error;
+  if (ownerAt(found.mcb) == 0) return doserr::invalidBlock;  // already free
   write(found.mcb, signatureAt(found.mcb), 0, sizeAt(found.mcb));
   mergeAllFree();
   return 0;

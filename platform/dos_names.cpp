@@ -67,11 +67,4 @@ bool hasWildcards(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
 
-std::string dottedName(const FcbName& name) {
-  std::string base(name.data(), 8), ext(name.data() + 8, 3);
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
-  return ext.empty() ? base : base + "." + ext;
-}
-
 }  // namespace pc

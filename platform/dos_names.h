@@ -27,7 +27,4 @@ FcbName fcbNameOf(std::string_view name);
 bool fcbMatches(const FcbName& pattern, const FcbName& name);
 bool hasWildcards(std::string_view name);
 
-// "NAME.EXT" (or "NAME") from the eleven-character form.
-std::string dottedName(const FcbName& name);
-
 }  // namespace pc

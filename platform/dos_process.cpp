@@ -90,9 +90,9 @@ void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProce
   m.setFarPtr(psp, psp::breakVector, s.pc.vector(0x23));
   m.setFarPtr(psp, psp::errorVector, s.pc.vector(0x24));
   m.setWord(psp, psp::parent, s.currentPsp ? s.currentPsp : psp);
-  const uint8_t handles[HandleTable::count] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                               0xFF, 0xFF};
+  const uint8_t handles[HandleTable::count] = {1,    1,    1,    0,    2,    0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   m.write(psp, psp::handles, handles, sizeof handles);
   m.setWord(psp, psp::environment, environment);
   m.setWord(psp, psp::handleCount, HandleTable::count);
@@ -112,7 +112,8 @@ void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProce
 std::optional<uint16_t> makeProcess(DosState& s, const NewProcess& spec) {
   std::string fullName = s.drives.fullDosName(spec.programPath);
   std::string env = environmentBytes(s, spec, fullName);
-  std::optional<uint16_t> environment = s.arena.allocate(uint16_t((env.size() + 15) / 16), kDosOwner);
+  std::optional<uint16_t> environment =
+      s.arena.allocate(uint16_t((env.size() + 15) / 16), kDosOwner);
   if (!environment) return std::nullopt;
   uint16_t largest = s.arena.largestFree();
   std::optional<uint16_t> block;

@@ -96,8 +96,8 @@ constexpr uint16_t kComProgramParagraphs = 0x1000;
 // free block is below `minimumParagraphs`. `environmentFrom` names an
 // environment block to copy (0: the PC's own strings).
 struct NewProcess {
-  std::string programPath;         // DOS name; made a full name in capitals
-  std::string tail;                // command tail text (cut to 126 characters)
+  std::string programPath;  // DOS name; made a full name in capitals
+  std::string tail;         // command tail text (cut to 126 characters)
   uint16_t environmentFrom = 0;
   std::optional<FarPtr> fcb1, fcb2;  // FCBs to copy; parsed from the tail when absent
   uint16_t minimumParagraphs = 0x10;

@@ -11,8 +11,8 @@ namespace pc {
 
 namespace {
 
-constexpr uint8_t kDriveC = 2;           // 0-based, as 0Eh and 19h count
-constexpr uint8_t kLogicalDrives = 3;    // A:, B: and C:
+constexpr uint8_t kDriveC = 2;         // 0-based, as 0Eh and 19h count
+constexpr uint8_t kLogicalDrives = 3;  // A:, B: and C:
 constexpr uint8_t kDosMajor = 5, kDosMinor = 0;
 constexpr size_t kFcbTextLimit = 256;    // bytes of text 29h looks at
 constexpr size_t kDirectoryBuffer = 64;  // 47h fills a 64-byte buffer

@@ -99,9 +99,8 @@ uint8_t Pc::in(uint16_t port) {
     case kMonoStatusPort: {
       // Display enable (bit 0) and vertical retrace (bit 3) toggle on every
       // read, so a wait for either edge ends after a read or two.
-      static uint8_t phase = 0;
-      phase ^= 0x09;
-      return phase;
+      retracePhase_ ^= 0x09;
+      return retracePhase_;
     }
     case kColourModeControl:
     case kMonoModeControl:

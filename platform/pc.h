@@ -92,7 +92,8 @@ class Pc {
   const std::vector<Tone>& tones() const { return tones_; }
 
   // --- Activity, for the headless key release rule ---
-  // Counts every service call; keyboard polls that find no key do not count.
+  // Counts every service call (interrupts, ports, delays); the keyboard's quiet
+  // rule allows for the poll's own call.
   uint64_t activity() const { return activity_; }
   void noteActivity() { ++activity_; }
 
@@ -113,6 +114,7 @@ class Pc {
   uint16_t nextHandlerOffset_ = 0;
   std::vector<Tone> tones_;
   uint64_t activity_ = 0;
+  uint8_t retracePhase_ = 0;
   uint64_t virtualMs_ = 0;
   uint64_t bootRealMs_ = 0;
   uint64_t bootTimeOfDayMs_ = 0;

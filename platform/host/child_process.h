@@ -18,6 +18,24 @@ struct ChildSpec {
 
 // Runs the child until it ends. Returns its exit code, or 128 + the signal
 // that killed it, or -1 when it could not be started.
+//
+// The child starts in a new session on its own pseudo-terminal, with the
+// environment of child_environment.h: PCHOST_MEMORY, PCHOST_SEGMENT,
+// PCHOST_PRN, TERM=ansi, and PCHOST_DISPLAY=headless without the parent's key
+// script and dump, so that a PC program started as a child never takes over
+// the terminal. Output that is still in the terminal when the child ends is
+// shown; what the child leaves running gets SIGHUP and is not waited for.
+//
+// Ways out other than the child's end, each with the child's process group
+// killed first:
+// - a ProcessEnd raised inside a call (a hook in int 10h or 17h) for
+//   spec.psp: runChild returns its code; for another process: rethrown;
+// - a MachineStop raised inside a call, or a termination signal
+//   (MachineStop{signal, sig}): thrown on;
+// - a scripted run whose keys are used up (frontEnd().keysExhausted()) while
+//   the child has written nothing and been sent nothing for 2 seconds: the
+//   child can only be waiting for input that will not come, so the run ends
+//   with MachineStop{keysExhausted}.
 int runChild(Pc& pc, const ChildSpec& spec);
 
 }  // namespace pc

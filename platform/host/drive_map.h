@@ -12,11 +12,11 @@ namespace pc {
 
 // A DOS path mapped onto the host.
 struct MappedPath {
-  uint16_t error = 0;               // DOS error when the path cannot be mapped
-  std::vector<std::string> names;   // host names from the drive root; the last is the entry
-  std::string host;                 // host path of the entry (the drive root for "C:\")
-  std::string hostDirectory;        // host path of the directory that holds it
-  bool exists = false;              // the entry exists on the host
+  uint16_t error = 0;              // DOS error when the path cannot be mapped
+  std::vector<std::string> names;  // host names from the drive root; the last is the entry
+  std::string host;                // host path of the entry (the drive root for "C:\")
+  std::string hostDirectory;       // host path of the directory that holds it
+  bool exists = false;             // the entry exists on the host
   bool isRoot() const { return names.empty(); }
   bool inRoot() const { return names.size() == 1; }
   const std::string& name() const;  // host name of the entry; empty for the root

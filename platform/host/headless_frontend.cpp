@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/bios.h"
+#include "platform/dump.h"
 #include "platform/host/signals.h"
 #include "platform/pc.h"
 
@@ -26,9 +27,7 @@ void HeadlessFrontEnd::pollKey(Pc& pc, bool quiet) {
 
 int HeadlessFrontEnd::childQuiet(Pc& pc, int quietMs) {
   if (quietMs < kChildQuietMs) return kChildQuietMs - quietMs;
-  if (typeNext(pc) != Typed::scriptEnd) return kChildQuietMs;
-  if (quietMs >= kChildAbandonMs) endOfKeys();
-  return kChildAbandonMs - quietMs;
+  return typeNext(pc) == Typed::scriptEnd ? -1 : kChildQuietMs;
 }
 
 HeadlessFrontEnd::Typed HeadlessFrontEnd::typeNext(Pc& pc) {

@@ -5,15 +5,13 @@
 // between); while a child process runs, when the child has written nothing for
 // 100 ms. Steps before a key (<dump>, <CapsLock>, ...) are carried out on the
 // way to it. When the script is used up and the program waits for a key, the
-// run ends with MachineStop (keys exhausted); a child that stays quiet for
-// two seconds with nothing left to type ends it the same way, since it can
-// only be waiting for input that will never come.
+// run ends with MachineStop (keys exhausted); while a child runs, the exec
+// loop decides when a used-up script ends the run (keysExhausted()).
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "platform/dump.h"
 #include "platform/frontend.h"
 #include "platform/host/key_script.h"
 
@@ -22,7 +20,6 @@ namespace pc {
 class HeadlessFrontEnd : public FrontEnd {
  public:
   static constexpr int kChildQuietMs = 100;
-  static constexpr int kChildAbandonMs = 2000;
 
   // `dumpPath` is the dump file; <dump> steps write it with ".K" appended.
   // Empty: <dump> steps write nothing.

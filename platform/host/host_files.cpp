@@ -176,8 +176,8 @@ CalendarTime localTime(int64_t secondsSinceEpoch) {
   time_t t = time_t(secondsSinceEpoch);
   tm local{};
   localtime_r(&t, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec, local.tm_wday};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+          local.tm_min,         local.tm_sec,     local.tm_wday};
 }
 
 int64_t secondsSinceEpoch() {

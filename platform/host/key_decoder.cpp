@@ -301,12 +301,15 @@ void KeyDecoder::flush(std::vector<uint16_t>& keys) {
 bool KeyDecoder::skipOverlongSequence(std::string_view& in) {
   while (!in.empty()) {
     auto c = static_cast<unsigned char>(in[0]);
-    if (isParameterByte(c) || isIntermediateByte(c)) {
+    // rxvt's "$" ends a sequence of digits, as in parseCsi.
+    bool ends = isFinalByte(c) || (c == '$' && skippingDigits_);
+    if (!ends && (isParameterByte(c) || isIntermediateByte(c))) {
+      if (c < '0' || c > '9') skippingDigits_ = false;
       in.remove_prefix(1);
       continue;
     }
     skipping_ = false;
-    if (isFinalByte(c)) in.remove_prefix(1);
+    if (ends) in.remove_prefix(1);
     return true;
   }
   return false;
@@ -319,11 +322,17 @@ void KeyDecoder::decode(bool atEnd, std::vector<uint16_t>& keys) {
     if (in.empty()) break;
     Step step = parseOne(in, atEnd, utf8_);
     if (step.needMore) break;
+    // A sequence too long to hold is dropped, as it is when it comes in
+    // small reads.
+    if (step.length > kMaxHeld + 1) step.key.reset();
     if (step.key && *step.key != 0) keys.push_back(*step.key);
     in.remove_prefix(step.length);
   }
   held_.erase(0, held_.size() - in.size());
   if (held_.size() > kMaxHeld) {
+    std::string_view rest = held_;
+    rest.remove_prefix(rest.rfind('\x1b') + 1);
+    skippingDigits_ = rest.size() > 0 && rest[0] == '[' && allDigits(rest.substr(1));
     held_.clear();
     skipping_ = true;
   }

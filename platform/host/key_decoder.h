@@ -36,6 +36,7 @@ class KeyDecoder {
   std::string held_;
   // An escape sequence grew too long to hold: the rest of it is being dropped.
   bool skipping_ = false;
+  bool skippingDigits_ = false;  // and all of it so far are digits after "ESC ["
 };
 
 }  // namespace pc

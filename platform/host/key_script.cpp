@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -205,10 +203,16 @@ KeyScript loadKeyScript(const Settings& settings) {
   if (settings.keysFile.empty()) return parseKeyScript(settings.keys, ScriptSource::inlineText);
   if (!settings.keys.empty())
     return failure("PCHOST_KEYS and PCHOST_KEYS_FILE are both set; use one of them");
-  std::ifstream in(settings.keysFile, std::ios::binary);
-  if (!in) return failure("cannot read " + settings.keysFile + ": " + std::strerror(errno));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return failure("cannot read " + settings.keysFile);
+  std::FILE* file = std::fopen(settings.keysFile.c_str(), "rb");
+  std::string text;
+  bool failed = !file;
+  if (file) {
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, file)) text.append(buf, n);
+    failed = std::ferror(file);
+    std::fclose(file);
+  }
+  if (failed) return failure("cannot read " + settings.keysFile + ": " + std::strerror(errno));
   return parseKeyScript(text, ScriptSource::file);
 }
 

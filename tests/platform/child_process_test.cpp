@@ -218,6 +218,18 @@ TEST_F(ChildProcessTest, GrandchildrenThatKeepWritingOrIgnoreTheHangUpDoNotHoldT
   }
 }
 
+TEST_F(ChildProcessTest, AHookInInt10CanRunAChildOfItsOwn) {
+  int innerStatus = -2;
+  hook(0x10, [&](Regs& r) {
+    if (r.ah() == 0x0E && r.al() == 'N')
+      innerStatus =
+          runChild(machine_, ChildSpec{{"/bin/sh", "-c", "printf inner; exit 5"}, dir_, 0x3000});
+  });
+  ASSERT_EQ(run("printf N; sleep 0.2; printf outer; exit 6"), 6);
+  EXPECT_EQ(innerStatus, 5);
+  EXPECT_EQ(row(0), "innerNouter");
+}
+
 TEST_F(ChildProcessTest, ProcessEndOfTheChildFromAHookEndsItWithItsCode) {
   hook(0x10, [&](Regs& r) {
     if (r.ah() == 0x0E && r.al() == 'Q') throw ProcessEnd{kPsp, 7};

@@ -218,6 +218,19 @@ TEST(ConsoleText, TabAdvancesToTheNextMultipleOfEightWithBlanks) {
   EXPECT_EQ(m.cursor(), std::make_pair(2, 0));
 }
 
+TEST(ConsoleText, OutputGoesToTheActivePage) {
+  ConsoleMachine m;
+  Regs r;
+  r.ax = 0x0501;
+  m.machine.interrupt(0x10, r);
+  ASSERT_EQ(m.machine.memory().word(layout::biosData, bda::pageStart), 0x1000);
+  m.console.write("\x1b[2;3H\x1b[31mab\x1b[K");
+  EXPECT_EQ(m.machine.memory().word(layout::colourText, 0x1000 + 2 * (80 + 2)), 0x0461);
+  EXPECT_EQ(m.machine.memory().word(layout::colourText, 2 * (80 + 2)), 0x0720);  // page 0 untouched
+  EXPECT_EQ(m.cursor(), std::make_pair(1, 4));
+  EXPECT_EQ(m.attribute(1, 79), 0x04);
+}
+
 TEST(ConsoleText, AutowrapMovesOnToTheNextRow) {
   ConsoleMachine m;
   m.console.write("\x1b[1;80Hxy");

@@ -230,8 +230,8 @@ struct PrinterTap {
 TEST(DosFiles, PrinterOutputGoesThroughInt17) {
   DosMachine m;
   PrinterTap tap(m.pc());
-  m.call(0x0500, 0, 0, 'A');          // function 05h
-  EXPECT_EQ(m.write(4, "BC"), 2);     // the standard printer handle
+  m.call(0x0500, 0, 0, 'A');       // function 05h
+  EXPECT_EQ(m.write(4, "BC"), 2);  // the standard printer handle
   int prn = m.open("PRN", 1);
   ASSERT_GE(prn, 5);
   EXPECT_EQ(m.write(prn, "D"), 1);

@@ -45,7 +45,9 @@ class DosFind : public ::testing::Test {
       names.push_back(m.memory().asciiz(DosMachine::scratch, kDta + 0x1E, 13));
       r = m.call(0x4F00);
     }
-    if (!names.empty()) EXPECT_EQ(r.ax, doserr::noMoreFiles) << pattern;
+    if (!names.empty()) {
+      EXPECT_EQ(r.ax, doserr::noMoreFiles) << pattern;
+    }
     return names;
   }
 

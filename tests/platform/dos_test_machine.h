@@ -79,7 +79,9 @@ struct DosMachine {
   }
 
   // --- Handles: the handle, or -(DOS error) ---
-  int open(const std::string& name, uint8_t mode = 0) { return handleOf(callNamed(uint16_t(0x3D00 | mode), name)); }
+  int open(const std::string& name, uint8_t mode = 0) {
+    return handleOf(callNamed(uint16_t(0x3D00 | mode), name));
+  }
   int create(const std::string& name, uint16_t attributes = 0) {
     return handleOf(callNamed(0x3C00, name, attributes));
   }
@@ -117,7 +119,9 @@ struct DosMachine {
   bool hostExists(const std::string& relative) const {
     return std::filesystem::exists(hostPath(relative));
   }
-  void hostMkdir(const std::string& relative) { std::filesystem::create_directories(hostPath(relative)); }
+  void hostMkdir(const std::string& relative) {
+    std::filesystem::create_directories(hostPath(relative));
+  }
 
   TempDir dir;
   Settings settings;

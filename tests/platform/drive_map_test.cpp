@@ -29,7 +29,8 @@ class DriveMapTest : public ::testing::Test {
 };
 
 TEST_F(DriveMapTest, NamesMatchWhateverTheirCaseWithEitherSeparator) {
-  for (const char* name : {"C:\\SUB\\INNER.DAT", "c:/sub/inner.dat", "\\Sub/INNER.Dat", "sub\\inner.dat"}) {
+  for (const char* name :
+       {"C:\\SUB\\INNER.DAT", "c:/sub/inner.dat", "\\Sub/INNER.Dat", "sub\\inner.dat"}) {
     MappedPath p = drives.map(name);
     EXPECT_EQ(p.error, 0) << name;
     EXPECT_TRUE(p.exists) << name;

@@ -141,16 +141,18 @@ TEST(HeadlessFrontEnd, DumpStepsWithoutADumpFileWriteNothing) {
 }
 
 TEST(HeadlessFrontEnd, ChildGetsKeysWhenQuietFor100Ms) {
-  Machine m("ab");
+  Machine m("ab<dump>");
   EXPECT_EQ(m.fe.childQuiet(m.pc, 30), 70);
   EXPECT_TRUE(m.ring().empty());
   EXPECT_EQ(m.fe.childQuiet(m.pc, 100), 100);
   EXPECT_EQ(m.ring(), std::vector<uint16_t>{0x1E61});
   EXPECT_EQ(m.fe.childQuiet(m.pc, 250), 100);
   EXPECT_EQ(m.ring(), std::vector<uint16_t>{0x3062});
-  // Nothing left: the child may still be working, until it has been quiet long.
-  EXPECT_EQ(m.fe.childQuiet(m.pc, 500), HeadlessFrontEnd::kChildAbandonMs - 500);
-  EXPECT_TRUE(endsForWantOfKeys([&] { m.fe.childQuiet(m.pc, HeadlessFrontEnd::kChildAbandonMs); }));
+  EXPECT_FALSE(m.fe.keysExhausted());  // the <dump> is still to come
+  // The last steps are carried out; then nothing is left and no call is needed.
+  EXPECT_EQ(m.fe.childQuiet(m.pc, 500), -1);
+  EXPECT_EQ(m.fe.dumpsTaken(), 1);
+  EXPECT_TRUE(m.fe.keysExhausted());
 }
 
 TEST(HeadlessFrontEnd, ChildKeyWaitsWhileTheRingIsFull) {

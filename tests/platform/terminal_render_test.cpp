@@ -140,7 +140,7 @@ TEST(TerminalRender, MonochromeRendering) {
       {0x0F, "\x1b[0;1mX"},    // intensity as bold
       {0x70, "\x1b[0;7mX"},    // reverse
       {0x87, "\x1b[0;5mX"},    // blink
-      {0x17, "\x1b[0mX"},     // colours a monochrome display does not have
+      {0x17, "\x1b[0mX"},      // colours a monochrome display does not have
   };
   for (const Case& c : cases) {
     ScreenImage s = screenOf(1, 2);

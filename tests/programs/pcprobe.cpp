@@ -147,6 +147,7 @@ class Probe {
       else
         readCursor();
     }
+    if (how == "write") pc_.memory().setByte(pc_.textSegment(), corner, ' ');
     print("busy: " + std::to_string(seen) + " keys\r\n");
     printKey(readKey());
     return 0;

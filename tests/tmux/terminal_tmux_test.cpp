@@ -1,0 +1,390 @@
+// The terminal front end for real: termprobe runs in a tmux pane on a private
+// tmux server; the pane's contents, colours and modes are read back with
+// capture-pane and display-message, keys are typed with send-keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProbe = std::string(PCHOST_BINARY_DIR) + "/programs/termprobe";
+constexpr auto kPatience = 20s;
+
+std::string shellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::string runCommand(const std::string& command) {
+  std::string out;
+  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// One cell of a captured pane: its glyph as UTF-8 and its SGR state.
+struct Cell {
+  std::string glyph;
+  int fg = -1, bg = -1;  // ANSI colour 0-15, -1 for the terminal's default
+  bool bold = false, underline = false, blink = false, reverse = false, hidden = false;
+};
+
+// Reads "capture-pane -e" output: text with SGR sequences, as a terminal would.
+std::vector<std::vector<Cell>> parseCapture(const std::string& text) {
+  std::vector<std::vector<Cell>> rows;
+  Cell pen;
+  for (const std::string& line : linesOf(text)) {
+    std::vector<Cell> row;
+    for (size_t i = 0; i < line.size();) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        size_t end = line.find_first_of("ABCDEFGHJKLMPSTXZfhlmnqrsu", i + 2);
+        if (end == std::string::npos) break;
+        if (line[end] == 'm') {
+          std::vector<int> ps;
+          std::stringstream params(line.substr(i + 2, end - i - 2));
+          for (std::string p; std::getline(params, p, ';');) ps.push_back(p.empty() ? 0 : std::stoi(p));
+          if (ps.empty()) ps.push_back(0);
+          for (size_t k = 0; k < ps.size(); ++k) {
+            int p = ps[k];
+            if (p == 0) pen = Cell{};
+            else if (p == 1) pen.bold = true;
+            else if (p == 4) pen.underline = true;
+            else if (p == 5) pen.blink = true;
+            else if (p == 7) pen.reverse = true;
+            else if (p == 8) pen.hidden = true;
+            else if (p == 22) pen.bold = false;
+            else if (p == 24) pen.underline = false;
+            else if (p == 25) pen.blink = false;
+            else if (p == 27) pen.reverse = false;
+            else if (p == 28) pen.hidden = false;
+            else if (p >= 30 && p <= 37) pen.fg = p - 30;
+            else if (p == 39) pen.fg = -1;
+            else if (p >= 40 && p <= 47) pen.bg = p - 40;
+            else if (p == 49) pen.bg = -1;
+            else if (p >= 90 && p <= 97) pen.fg = p - 90 + 8;
+            else if (p >= 100 && p <= 107) pen.bg = p - 100 + 8;
+            else if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
+              (p == 38 ? pen.fg : pen.bg) = ps[k + 2];
+              k += 2;
+            }
+          }
+        }
+        i = end + 1;
+        continue;
+      }
+      size_t len = 1;
+      auto b = static_cast<unsigned char>(line[i]);
+      if (b >= 0xF0) len = 4;
+      else if (b >= 0xE0) len = 3;
+      else if (b >= 0xC0) len = 2;
+      Cell cell = pen;
+      cell.glyph = line.substr(i, len);
+      row.push_back(cell);
+      i += len;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class TmuxPane {
+ public:
+  TmuxPane() {
+    static int counter = 0;
+    socket_ = "pchost-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    pidFile_ = ::testing::TempDir() + socket_ + ".pid";
+    std::remove(pidFile_.c_str());
+  }
+  ~TmuxPane() {
+    tmux("kill-server");
+    std::remove(pidFile_.c_str());
+  }
+
+  std::string tmux(const std::string& args) {
+    return runCommand("tmux -u -L " + socket_ + " -f /dev/null " + args);
+  }
+
+  // Runs termprobe in a pane of `columns` x `rows`; after it ends the pane
+  // shows its exit status and the terminal modes.
+  void start(const std::string& environment, const std::string& probeArgs = "",
+             int columns = 80, int rows = 25) {
+    std::string command =
+        "env -u NO_COLOR -u LC_ALL -u LC_CTYPE -u PCHOST_KEYS -u PCHOST_KEYS_FILE "
+        "-u PCHOST_DUMP PCHOST_DISPLAY=terminal "
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0 "
+        "TERMPROBE_PIDFILE=" +
+        shellQuote(pidFile_) + " " + environment + " " + shellQuote(kProbe) + " " + probeArgs +
+        "; echo EXIT=$?; stty -a; exec sleep 600";
+    std::string out = tmux("new-session -d -s probe -x " + std::to_string(columns) + " -y " +
+                           std::to_string(rows) + " " + shellQuote(command));
+    ASSERT_EQ(out, "") << out;
+  }
+
+  std::string capture(bool escapes = false) {
+    return tmux(std::string("capture-pane -p -t probe") + (escapes ? " -e" : ""));
+  }
+  std::string format(const std::string& f) {
+    std::string out = tmux("display-message -p -t probe " + shellQuote(f));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  void sendKeys(const std::string& args) { tmux("send-keys -t probe " + args); }
+
+  bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds patience = kPatience) {
+    auto until = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < until) {
+      if (ready()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return ready();
+  }
+  bool waitForText(const std::string& text) {
+    return waitFor([&] { return capture().find(text) != std::string::npos; });
+  }
+
+  pid_t probePid() {
+    pid_t pid = 0;
+    waitFor([&] {
+      std::ifstream in(pidFile_);
+      return bool(in >> pid) && pid > 0;
+    });
+    return pid;
+  }
+
+  // The key words termprobe shows after "KEYS:".
+  std::vector<std::string> keyWords() {
+    std::vector<std::string> words;
+    std::vector<std::string> lines = linesOf(capture());
+    for (size_t r = 8; r < lines.size(); ++r) {
+      std::stringstream in(lines[r]);
+      for (std::string w; in >> w;)
+        if (std::regex_match(w, std::regex("[0-9A-F]{4}"))) words.push_back(w);
+    }
+    return words;
+  }
+
+  // After the probe ended: the terminal is as the shell left it.
+  void expectTerminalRestored(const std::string& why) {
+    std::string screen = capture();
+    // stty -a lists "icanon" and "echo" when they are on, "-icanon" when off.
+    EXPECT_TRUE(std::regex_search(screen, std::regex("(^|\\s)icanon(\\s|$)"))) << why << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("(^|\\s)echo(\\s|$)"))) << why << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("(^|\\s)isig(\\s|$)"))) << why << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("(^|\\s)ixon(\\s|$)"))) << why << screen;
+    EXPECT_EQ(format("#{alternate_on}"), "0") << why;
+    EXPECT_EQ(format("#{cursor_flag}"), "1") << why;
+    EXPECT_EQ(format("#{wrap_flag}"), "1") << why;
+  }
+
+ private:
+  std::string socket_;
+  std::string pidFile_;
+};
+
+constexpr const char* kUtf8 = "LANG=C.UTF-8";
+
+const int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+TEST(TerminalTmux, KnownScreenShowsGlyphs) {
+  TmuxPane pane;
+  pane.start(kUtf8);
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  EXPECT_EQ(pane.format("#{alternate_on}"), "1");
+  std::vector<std::string> lines = linesOf(pane.capture());
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "0123456789ABCDEF");
+  EXPECT_EQ(lines[1], "bbbbbbbbBBBBBBBB");
+  EXPECT_EQ(lines[2], "┌──┐ │☺♥│ └──┘ ░▒▓█ éß♪←⌂\u2007X");
+  EXPECT_EQ(lines[4], "TERMPROBE READY");
+  EXPECT_EQ(lines[7], "KEYS:");
+  EXPECT_EQ(pane.format("#{cursor_y},#{cursor_x},#{cursor_flag}"), "5,10,1");
+}
+
+TEST(TerminalTmux, KnownScreenShowsColours) {
+  for (bool bright : {false, true}) {
+    TmuxPane pane;
+    pane.start(kUtf8, bright ? "bright" : "");
+    ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+    auto rows = parseCapture(pane.capture(true));
+    ASSERT_GE(rows.size(), 5u);
+    ASSERT_GE(rows[0].size(), 16u);
+    ASSERT_GE(rows[1].size(), 16u);
+    for (int c = 0; c < 16; ++c) {
+      EXPECT_EQ(rows[0][size_t(c)].fg, kAnsiOfPc[c & 7] + (c & 8)) << "foreground " << c;
+      EXPECT_EQ(rows[0][size_t(c)].bg, 0) << "foreground " << c;
+    }
+    for (int c = 0; c < 8; ++c) {
+      const Cell& plain = rows[1][size_t(c)];
+      EXPECT_EQ(plain.fg, 15);
+      EXPECT_EQ(plain.bg, kAnsiOfPc[c]) << "background " << c;
+      EXPECT_FALSE(plain.blink);
+      const Cell& high = rows[1][size_t(8 + c)];
+      EXPECT_EQ(high.fg, 15);
+      EXPECT_EQ(high.bg, kAnsiOfPc[c] + (bright ? 8 : 0)) << "background " << c << " bit 7";
+      EXPECT_EQ(high.blink, !bright) << "background " << c << " bit 7";
+    }
+    // "TERMPROBE READY" is yellow on blue.
+    EXPECT_EQ(rows[4][0].fg, 11);
+    EXPECT_EQ(rows[4][0].bg, 4);
+  }
+}
+
+TEST(TerminalTmux, NoColourShowsMonochromeRendering) {
+  TmuxPane pane;
+  pane.start(std::string(kUtf8) + " NO_COLOR=");
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  auto rows = parseCapture(pane.capture(true));
+  ASSERT_GE(rows.size(), 5u);
+  for (size_t r = 0; r < 5; ++r)
+    for (const Cell& cell : rows[r]) {
+      EXPECT_EQ(cell.fg, -1) << "row " << r;
+      EXPECT_EQ(cell.bg, -1) << "row " << r;
+    }
+  ASSERT_GE(rows[3].size(), 6u);
+  const std::vector<Cell>& m = rows[3];
+  EXPECT_TRUE(m[0].underline && !m[0].bold && !m[0].reverse) << "01h";
+  EXPECT_TRUE(m[1].reverse && !m[1].underline) << "70h";
+  EXPECT_TRUE(m[2].bold && !m[2].underline) << "0Fh";
+  EXPECT_EQ(m[3].glyph, " ") << "00h is invisible";
+  EXPECT_TRUE(m[4].blink) << "87h";
+  EXPECT_TRUE(!m[5].bold && !m[5].underline && !m[5].reverse && !m[5].blink) << "07h";
+  EXPECT_EQ(linesOf(pane.capture())[3].substr(0, 6), "URB KN");
+}
+
+TEST(TerminalTmux, NonUtf8LocaleGetsAsciiStandIns) {
+  TmuxPane pane;
+  pane.start("LANG=C");
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  std::string row = linesOf(pane.capture())[2];
+  const uint8_t glyphs[] = {0xDA, 0xC4, 0xC4, 0xBF, 0x20, 0xB3, 0x01, 0x03, 0xB3,
+                            0x20, 0xC0, 0xC4, 0xC4, 0xD9, 0x20, 0xB0, 0xB1, 0xB2,
+                            0xDB, 0x20, 0x82, 0xE1, 0x0D, 0x1B, 0x7F, 0x00, 'X'};
+  std::string want;
+  for (uint8_t g : glyphs) want += pc::cp437::asciiStandIn(g);
+  while (!want.empty() && want.back() == ' ') want.pop_back();
+  EXPECT_EQ(row, want);
+  EXPECT_EQ(row.substr(0, 6), "+--+ |");
+  for (unsigned char c : pane.capture()) EXPECT_LT(c, 0x80);
+}
+
+TEST(TerminalTmux, KeysDecodeToPcKeyWords) {
+  TmuxPane pane;
+  pane.start(kUtf8);
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  // Named keys as tmux sends them (it is the terminal here).
+  pane.sendKeys("F1 F5 F12 Up Down Left Right C-Left M-x Home End PPage NPage IC DC BTab "
+                "Enter a A C-a Tab BSpace");
+  const std::vector<std::string> named = {"3B00", "3F00", "8600", "4800", "5000", "4B00",
+                                          "4D00", "7300", "2D00", "4700", "4F00", "4900",
+                                          "5100", "5200", "5300", "0F00", "1C0D", "1E61",
+                                          "1E41", "1E01", "0F09", "0E08"};
+  ASSERT_TRUE(pane.waitFor([&] { return pane.keyWords().size() >= named.size(); }))
+      << pane.capture();
+  EXPECT_EQ(pane.keyWords(), named);
+
+  // A lone Esc, told from a sequence by the pause after it.
+  pane.sendKeys("Escape");
+  ASSERT_TRUE(pane.waitFor([&] { return pane.keyWords().size() > named.size(); }));
+  std::this_thread::sleep_for(200ms);
+  // Raw bytes of other terminals: rxvt F1, Linux console F1, xterm Ctrl-F1,
+  // rxvt Shift-F12, and UTF-8 text.
+  pane.sendKeys("-H 1b 5b 31 31 7e 1b 5b 5b 41 1b 5b 31 3b 35 50 1b 5b 32 34 24 c3 a9");
+  std::vector<std::string> all = named;
+  for (const char* w : {"011B", "3B00", "3B00", "5E00", "8800", "0082"}) all.push_back(w);
+  ASSERT_TRUE(pane.waitFor([&] { return pane.keyWords().size() >= all.size(); }))
+      << pane.capture();
+  EXPECT_EQ(pane.keyWords(), all);
+
+  pane.sendKeys("C-x");
+  ASSERT_TRUE(pane.waitForText("EXIT=7")) << pane.capture();
+  pane.expectTerminalRestored("after a normal exit");
+}
+
+TEST(TerminalTmux, TerminalIsRestoredAfterSignals) {
+  struct Case {
+    int sig;
+    const char* status;
+  };
+  const Case cases[] = {{SIGTERM, "EXIT=143"}, {SIGHUP, "EXIT=129"}, {SIGINT, "EXIT=130"},
+                        {SIGSEGV, "EXIT=139"}, {SIGABRT, "EXIT=134"}};
+  for (const Case& c : cases) {
+    TmuxPane pane;
+    pane.start(kUtf8);
+    ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+    pid_t pid = pane.probePid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, c.sig), 0);
+    ASSERT_TRUE(pane.waitForText(c.status)) << "signal " << c.sig << "\n" << pane.capture();
+    pane.expectTerminalRestored("after signal " + std::to_string(c.sig));
+  }
+}
+
+TEST(TerminalTmux, ResizeRedraws) {
+  TmuxPane pane;
+  pane.start(kUtf8);
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  // Spoil the pane behind the front end's back; only a full redraw mends it.
+  std::string tty = pane.format("#{pane_tty}");
+  {
+    std::ofstream out(tty);
+    out << "\x1b[2J\x1b[HSPOILT" << std::flush;
+  }
+  ASSERT_TRUE(pane.waitFor([&] {
+    std::string s = pane.capture();
+    return s.find("SPOILT") != std::string::npos && s.find("READY") == std::string::npos;
+  }));
+
+  pane.tmux("resize-window -t probe -x 60 -y 20");
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  std::vector<std::string> small = linesOf(pane.capture());
+  EXPECT_EQ(small.size(), 20u);
+  EXPECT_EQ(small[0], "0123456789ABCDEF");
+  EXPECT_EQ(pane.capture().find("SPOILT"), std::string::npos);
+
+  {
+    std::ofstream out(tty);
+    out << "\x1b[2J\x1b[HSPOILT" << std::flush;
+  }
+  ASSERT_TRUE(pane.waitForText("SPOILT"));
+  pane.tmux("resize-window -t probe -x 100 -y 30");
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  std::vector<std::string> large = linesOf(pane.capture());
+  EXPECT_EQ(large.size(), 30u);
+  EXPECT_EQ(large[4], "TERMPROBE READY");
+  for (size_t r = 25; r < large.size(); ++r) EXPECT_EQ(large[r], "") << "row " << r;
+  EXPECT_EQ(pane.format("#{window_width}x#{window_height}"), "100x30");
+}
+
+}  // namespace
