@@ -37,7 +37,8 @@ class Bios {
   static FarPtr entry(uint8_t vector);
 
   // Brings the timer tick count at 0040h:006Ch (and the midnight flag at
-  // 0070h) up to the time of day. Every BIOS call does this first.
+  // 0070h) up to the time of day. Keyboard and printer calls do this first;
+  // video calls do not, since every character of console output is one.
   void updateTicks();
 
   // --- Keyboard ring (0040h:001Eh, head 001Ah, tail 001Ch) ---

@@ -2,6 +2,7 @@
 // output and the video state in the data area.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/bios.h"
 #include "platform/layout.h"
@@ -77,6 +78,19 @@ class PageView {
     uint32_t off = base_ + index * 2;
     if (inside(off)) memory_.setWord(geometry_.segment, uint16_t(off), value);
   }
+  // Moves `count` cells within one row; rows are whole inside or outside memory.
+  void copyCells(uint32_t to, uint32_t from, int count) {
+    uint32_t dst = base_ + to * 2, src = base_ + from * 2, bytes = uint32_t(count) * 2;
+    if (dst + bytes > geometry_.memoryBytes || src + bytes > geometry_.memoryBytes) {
+      for (int i = 0; i < count; ++i) setCell(to + i, cell(from + i));
+      return;
+    }
+    std::memmove(memory_.at(geometry_.segment, uint16_t(dst)),
+                 memory_.at(geometry_.segment, uint16_t(src)), bytes);
+  }
+  void fillCells(uint32_t to, uint16_t value, int count) {
+    for (int i = 0; i < count; ++i) setCell(to + i, value);
+  }
   void setChar(uint32_t index, uint8_t ch) {
     uint32_t off = base_ + index * 2;
     if (inside(off)) memory_.setByte(geometry_.segment, uint16_t(off), ch);
@@ -104,21 +118,21 @@ void scrollWindow(PageView& page, const Geometry& g, Window w, uint8_t lines, ui
   int height = w.bottom - w.top + 1;
   int shift = (lines == 0 || lines >= height) ? height : lines;
   uint16_t blank = uint16_t((attribute << 8) | 0x20);
+  int width = w.right - w.left + 1;
   for (int i = 0; i < height; ++i) {
     int row = up ? w.top + i : w.bottom - i;
     int from = up ? row + shift : row - shift;
-    bool moved = i < height - shift;
-    for (int col = w.left; col <= w.right; ++col) {
-      uint16_t value = moved ? page.cell(page.index(uint8_t(from), uint8_t(col))) : blank;
-      page.setCell(page.index(uint8_t(row), uint8_t(col)), value);
-    }
+    uint32_t dst = page.index(uint8_t(row), w.left);
+    if (i < height - shift)
+      page.copyCells(dst, page.index(uint8_t(from), w.left), width);
+    else
+      page.fillCells(dst, blank, width);
   }
 }
 
 }  // namespace
 
 void Bios::video(Regs& r) {
-  updateTicks();
   Memory& m = pc_.memory();
   switch (r.ah()) {
     case 0x00:

@@ -154,11 +154,11 @@ uint16_t Dos::largestFree() const {
 
 std::optional<uint16_t> Dos::createProcess(const std::string& programPath,
                                            const std::string& tail) {
-  NewProcess spec;
-  spec.programPath = programPath;
-  spec.tail = tail;
-  spec.minimumParagraphs = kComProgramParagraphs;
-  return makeProcess(*state_, spec);
+  NewProcess request;
+  request.programPath = programPath;
+  request.tail = tail;
+  request.minimumParagraphs = kComProgramParagraphs;
+  return makeProcess(*state_, request);
 }
 
 ProcessResult Dos::runProcess(uint16_t psp, const ProgramMain& main) {
@@ -171,11 +171,11 @@ void Dos::endResident(uint16_t psp) {
 }
 
 uint16_t Dos::exec(const std::string& programPath, const std::string& tail) {
-  NewProcess spec;
-  spec.programPath = programPath;
-  spec.tail = tail;
-  spec.minimumParagraphs = kComProgramParagraphs;
-  return execProgram(*state_, spec);
+  NewProcess request;
+  request.programPath = programPath;
+  request.tail = tail;
+  request.minimumParagraphs = kComProgramParagraphs;
+  return execProgram(*state_, request);
 }
 
 }  // namespace pc

@@ -51,25 +51,25 @@ struct Program {
   uint16_t error = 0;
 };
 
-Program programFor(DosState& s, const NewProcess& spec) {
-  MappedPath mapped = s.drives.map(spec.programPath);
+Program programFor(DosState& s, const NewProcess& request) {
+  MappedPath mapped = s.drives.map(request.programPath);
   if (mapped.error)
     return {{}, mapped.error == doserr::pathNotFound ? doserr::pathNotFound : doserr::fileNotFound};
   if (equalIgnoringCase(mapped.name(), "COMMAND.COM"))
-    return {shellArguments(s.pc.settings().shell, spec.tail), 0};
+    return {shellArguments(s.pc.settings().shell, request.tail), 0};
   if (!mapped.exists || !host::isExecutableFile(mapped.host)) return {{}, doserr::fileNotFound};
   std::vector<std::string> argv = {mapped.host};
-  for (std::string& word : words(spec.tail)) argv.push_back(std::move(word));
+  for (std::string& word : words(request.tail)) argv.push_back(std::move(word));
   return {argv, 0};
 }
 
 }  // namespace
 
-uint16_t execProgram(DosState& s, const NewProcess& spec) {
-  Program program = programFor(s, spec);
+uint16_t execProgram(DosState& s, const NewProcess& request) {
+  Program program = programFor(s, request);
   if (program.error) return program.error;
-  NewProcess child = spec;
-  child.minimumParagraphs = std::max(spec.minimumParagraphs, kComProgramParagraphs);
+  NewProcess child = request;
+  child.minimumParagraphs = std::max(request.minimumParagraphs, kComProgramParagraphs);
   std::optional<uint16_t> psp = makeProcess(s, child);
   if (!psp) return doserr::notEnoughMemory;
 
@@ -93,19 +93,19 @@ namespace dosfn {
 void exec(DosState& s, Regs& r) {
   if (r.al() != 0x00) return fail(r, doserr::invalidFunction);
   Memory& m = s.memory;
-  NewProcess spec;
-  spec.programPath = nameAt(s, r.ds, r.dx);
-  spec.environmentFrom = m.word(r.es, r.bx);
-  if (!spec.environmentFrom && s.currentPsp)
-    spec.environmentFrom = m.word(s.currentPsp, psp::environment);
+  NewProcess request;
+  request.programPath = nameAt(s, r.ds, r.dx);
+  request.environmentFrom = m.word(r.es, r.bx);
+  if (!request.environmentFrom && s.currentPsp)
+    request.environmentFrom = m.word(s.currentPsp, psp::environment);
   FarPtr tail = m.farPtr(r.es, uint16_t(r.bx + 2));
   size_t length = std::min<size_t>(m.byte(tail.segment, tail.offset), psp::maxTail);
-  spec.tail.resize(length);
-  m.read(tail.segment, uint16_t(tail.offset + 1), spec.tail.data(), length);
+  request.tail.resize(length);
+  m.read(tail.segment, uint16_t(tail.offset + 1), request.tail.data(), length);
   FarPtr fcb1 = m.farPtr(r.es, uint16_t(r.bx + 6)), fcb2 = m.farPtr(r.es, uint16_t(r.bx + 10));
-  if (fcb1 != FarPtr{}) spec.fcb1 = fcb1;
-  if (fcb2 != FarPtr{}) spec.fcb2 = fcb2;
-  finish(r, execProgram(s, spec));
+  if (fcb1 != FarPtr{}) request.fcb1 = fcb1;
+  if (fcb2 != FarPtr{}) request.fcb2 = fcb2;
+  finish(r, execProgram(s, request));
 }
 
 }  // namespace dosfn

@@ -36,10 +36,10 @@ std::vector<std::string> stringsOf(const Memory& m, uint16_t segment) {
   return strings;
 }
 
-std::string environmentBytes(DosState& s, const NewProcess& spec, const std::string& fullName) {
+std::string environmentBytes(DosState& s, const NewProcess& request, const std::string& fullName) {
   std::vector<std::string> strings;
-  if (spec.environmentFrom) {
-    strings = stringsOf(s.memory, spec.environmentFrom);
+  if (request.environmentFrom) {
+    strings = stringsOf(s.memory, request.environmentFrom);
   } else {
     strings.push_back(kComspec);
     strings.insert(strings.end(), s.environment.begin(), s.environment.end());
@@ -57,18 +57,18 @@ std::string blockName(const std::string& fullName) {
   return name.substr(0, std::min<size_t>(name.find('.'), 8));
 }
 
-void writeFcbs(DosState& s, uint16_t psp, const NewProcess& spec, const std::string& tail) {
+void writeFcbs(DosState& s, uint16_t psp, const NewProcess& request, const std::string& tail) {
   Memory& m = s.memory;
   std::vector<uint8_t> zeros(psp::tailLength - psp::fcb1, 0);
   m.write(psp, psp::fcb1, zeros.data(), zeros.size());
-  if (spec.fcb1 || spec.fcb2) {
+  if (request.fcb1 || request.fcb2) {
     uint8_t fcb[16];
-    if (spec.fcb1) {
-      m.read(spec.fcb1->segment, spec.fcb1->offset, fcb, sizeof fcb);
+    if (request.fcb1) {
+      m.read(request.fcb1->segment, request.fcb1->offset, fcb, sizeof fcb);
       m.write(psp, psp::fcb1, fcb, sizeof fcb);
     }
-    if (spec.fcb2) {
-      m.read(spec.fcb2->segment, spec.fcb2->offset, fcb, sizeof fcb);
+    if (request.fcb2) {
+      m.read(request.fcb2->segment, request.fcb2->offset, fcb, sizeof fcb);
       m.write(psp, psp::fcb2, fcb, sizeof fcb);
     }
     return;
@@ -80,7 +80,7 @@ void writeFcbs(DosState& s, uint16_t psp, const NewProcess& spec, const std::str
   m.write(psp, psp::fcb2, second.data(), second.size());
 }
 
-void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProcess& spec) {
+void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProcess& request) {
   Memory& m = s.memory;
   std::vector<uint8_t> zeros(0x100, 0);
   m.write(psp, 0, zeros.data(), zeros.size());
@@ -100,8 +100,8 @@ void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProce
   const uint8_t dosCall[] = {0xCD, 0x21, 0xCB};  // INT 21h, RETF
   m.write(psp, psp::dosCall, dosCall, sizeof dosCall);
 
-  std::string tail = spec.tail.substr(0, psp::maxTail);
-  writeFcbs(s, psp, spec, tail);
+  std::string tail = request.tail.substr(0, psp::maxTail);
+  writeFcbs(s, psp, request, tail);
   m.setByte(psp, psp::tailLength, uint8_t(tail.size()));
   m.write(psp, psp::tail, tail.data(), tail.size());
   m.setByte(psp, uint16_t(psp::tail + tail.size()), 0x0D);
@@ -109,15 +109,15 @@ void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProce
 
 }  // namespace
 
-std::optional<uint16_t> makeProcess(DosState& s, const NewProcess& spec) {
-  std::string fullName = s.drives.fullDosName(spec.programPath);
-  std::string env = environmentBytes(s, spec, fullName);
+std::optional<uint16_t> makeProcess(DosState& s, const NewProcess& request) {
+  std::string fullName = s.drives.fullDosName(request.programPath);
+  std::string env = environmentBytes(s, request, fullName);
   std::optional<uint16_t> environment =
       s.arena.allocate(uint16_t((env.size() + 15) / 16), kDosOwner);
   if (!environment) return std::nullopt;
   uint16_t largest = s.arena.largestFree();
   std::optional<uint16_t> block;
-  if (largest >= spec.minimumParagraphs) block = s.arena.allocate(largest, kDosOwner);
+  if (largest >= request.minimumParagraphs) block = s.arena.allocate(largest, kDosOwner);
   if (!block) {
     s.arena.release(*environment);
     return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<uint16_t> makeProcess(DosState& s, const NewProcess& spec) {
   s.arena.setOwner(*environment, psp);
   s.arena.setName(psp, blockName(fullName));
   s.memory.write(*environment, 0, env.data(), env.size());
-  writePrefix(s, psp, *environment, spec);
+  writePrefix(s, psp, *environment, request);
   return psp;
 }
 

@@ -102,13 +102,13 @@ struct NewProcess {
   std::optional<FarPtr> fcb1, fcb2;  // FCBs to copy; parsed from the tail when absent
   uint16_t minimumParagraphs = 0x10;
 };
-std::optional<uint16_t> makeProcess(DosState& s, const NewProcess& spec);
+std::optional<uint16_t> makeProcess(DosState& s, const NewProcess& request);
 // Makes `psp` the current process (its DTA at PSP:80h) / goes back to its parent.
 void enterProcess(DosState& s, uint16_t psp);
 void leaveProcess(DosState& s, uint16_t psp);
 // Frees a process's memory blocks and closes its files.
 void releaseProcess(DosState& s, uint16_t psp);
-uint16_t execProgram(DosState& s, const NewProcess& spec);
+uint16_t execProgram(DosState& s, const NewProcess& request);
 ProcessResult runProgramIn(DosState& s, uint16_t psp, const ProgramMain& main);
 
 // --- Program segment prefix ---

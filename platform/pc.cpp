@@ -56,7 +56,8 @@ void Pc::setVector(uint8_t n, FarPtr entry) {
 FarPtr Pc::addHandler(Handler handler, uint16_t ownerPsp, std::optional<FarPtr> entry) {
   FarPtr at = entry ? *entry : FarPtr{layout::handlerArea, nextHandlerOffset_};
   if (!entry) nextHandlerOffset_ = uint16_t(nextHandlerOffset_ + 0x10);
-  handlers_[at.packed()] = HandlerEntry{std::move(handler), ownerPsp};
+  handlers_[at.packed()] =
+      std::make_shared<const HandlerEntry>(HandlerEntry{std::move(handler), ownerPsp});
   return at;
 }
 
@@ -77,15 +78,16 @@ void Pc::interrupt(uint8_t n, Regs& regs) {
 void Pc::callFar(FarPtr entry, Regs& regs) {
   auto it = handlers_.find(entry.packed());
   if (it == handlers_.end()) return;  // an IRET
-  // Copy: the handler may remove itself (a program taking itself out of memory).
-  Handler handler = it->second.handler;
-  uint16_t owner = it->second.owner;
+  // Hold a reference: the handler may remove itself (a program taking itself
+  // out of memory) while it runs.
+  std::shared_ptr<const HandlerEntry> held = it->second;
+  uint16_t owner = held->owner;
   if (owner == 0 || owner == dos_->currentPsp()) {
-    handler(regs);
+    held->handler(regs);
     return;
   }
   try {
-    handler(regs);
+    held->handler(regs);
   } catch (const ProcessEnd& end) {
     if (end.psp != owner) throw;
     dos_->endResident(owner);
@@ -135,10 +137,10 @@ void Pc::delay(uint32_t ms) {
   }
 }
 
+// The host's time of day read once at boot and carried on by the monotonic
+// clock (plus the virtual time of headless delays): cheap enough for every call.
 uint64_t Pc::timeOfDayMs() const {
-  uint64_t t = frontEnd_.virtualClock() ? bootTimeOfDayMs_ + (realMs() - bootRealMs_) + virtualMs_
-                                        : hostTimeOfDayMs();
-  return t % (24ull * 3600 * 1000);
+  return (bootTimeOfDayMs_ + (realMs() - bootRealMs_) + virtualMs_) % (24ull * 3600 * 1000);
 }
 
 void Pc::tone(uint32_t frequency, uint32_t ms) {

@@ -110,7 +110,7 @@ class Pc {
   Settings settings_;
   FrontEnd& frontEnd_;
   Memory memory_;
-  std::unordered_map<uint32_t, HandlerEntry> handlers_;
+  std::unordered_map<uint32_t, std::shared_ptr<const HandlerEntry>> handlers_;
   uint16_t nextHandlerOffset_ = 0;
   std::vector<Tone> tones_;
   uint64_t activity_ = 0;

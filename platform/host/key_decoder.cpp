@@ -45,15 +45,15 @@ struct NumberedKey {
   uint8_t modifiers;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, Key::Home, mod::none},  {2, Key::Ins, mod::none},    {3, Key::Del, mod::none},
-    {4, Key::End, mod::none},   {5, Key::PgUp, mod::none},   {6, Key::PgDn, mod::none},
-    {7, Key::Home, mod::none},  {8, Key::End, mod::none},    {11, Key::F1, mod::none},
-    {12, Key::F2, mod::none},   {13, Key::F3, mod::none},    {14, Key::F4, mod::none},
-    {15, Key::F5, mod::none},   {17, Key::F6, mod::none},    {18, Key::F7, mod::none},
-    {19, Key::F8, mod::none},   {20, Key::F9, mod::none},    {21, Key::F10, mod::none},
-    {23, Key::F11, mod::none},  {24, Key::F12, mod::none},   {25, Key::F3, mod::shift},
-    {26, Key::F4, mod::shift},  {28, Key::F5, mod::shift},   {29, Key::F6, mod::shift},
-    {31, Key::F7, mod::shift},  {32, Key::F8, mod::shift},   {33, Key::F9, mod::shift},
+    {1, Key::Home, mod::none},  {2, Key::Ins, mod::none},  {3, Key::Del, mod::none},
+    {4, Key::End, mod::none},   {5, Key::PgUp, mod::none}, {6, Key::PgDn, mod::none},
+    {7, Key::Home, mod::none},  {8, Key::End, mod::none},  {11, Key::F1, mod::none},
+    {12, Key::F2, mod::none},   {13, Key::F3, mod::none},  {14, Key::F4, mod::none},
+    {15, Key::F5, mod::none},   {17, Key::F6, mod::none},  {18, Key::F7, mod::none},
+    {19, Key::F8, mod::none},   {20, Key::F9, mod::none},  {21, Key::F10, mod::none},
+    {23, Key::F11, mod::none},  {24, Key::F12, mod::none}, {25, Key::F3, mod::shift},
+    {26, Key::F4, mod::shift},  {28, Key::F5, mod::shift}, {29, Key::F6, mod::shift},
+    {31, Key::F7, mod::shift},  {32, Key::F8, mod::shift}, {33, Key::F9, mod::shift},
     {34, Key::F10, mod::shift},
 };
 
@@ -281,7 +281,8 @@ Step parseOne(std::string_view in, bool atEnd, bool utf8) {
   if (b < 0x80) return keyStep(1, asciiKey(b));
   if (!utf8) return keyStep(1, glyphKey(b));
   bool incomplete = false;
-  if (auto step = cp437::decodeUtf8(in, &incomplete)) return keyStep(step->length, glyphKey(step->cp));
+  if (auto step = cp437::decodeUtf8(in, &incomplete))
+    return keyStep(step->length, glyphKey(step->cp));
   if (incomplete && !atEnd) return needMore();
   return drop(1);
 }

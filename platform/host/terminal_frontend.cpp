@@ -60,8 +60,7 @@ ScreenImage snapshotScreen(Pc& pc) {
 
 TerminalFrontEnd::Options TerminalFrontEnd::optionsFromEnvironment() {
   Options options;
-  options.utf8 =
-      localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  options.utf8 = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   options.noColour = std::getenv("NO_COLOR") != nullptr;
   return options;
 }
@@ -207,8 +206,9 @@ void TerminalFrontEnd::waitForInput(int timeoutMs) {
 }
 
 void TerminalFrontEnd::tick(Pc& pc) {
+  if (!started_) return;  // signals wait for the run (the PC may still be booting)
   checkSignals(pc);
-  if (!started_ || nowMs() - lastFrameMs_ < uint64_t(frameMs)) return;
+  if (nowMs() - lastFrameMs_ < uint64_t(frameMs)) return;
   readAvailable();
   flushStaleEscape();
   deliverKeys(pc);

@@ -55,8 +55,7 @@ void TerminalRenderer::resize(int rows, int columns) {
   full_ = true;
 }
 
-TerminalRenderer::Drawn TerminalRenderer::cellLook(const ScreenImage& screen,
-                                                   uint16_t cell) const {
+TerminalRenderer::Drawn TerminalRenderer::cellLook(const ScreenImage& screen, uint16_t cell) const {
   auto code = uint8_t(cell);
   auto attribute = uint8_t(cell >> 8);
   bool mono = options_.noColour || screen.monochrome;
@@ -181,8 +180,8 @@ void TerminalRenderer::render(const ScreenImage& screen, std::string& out) {
   int form = lines * 2 >= cellHeight ? kBlinkingBlock : kBlinkingUnderline;
 
   bool cursorSame = visible == cursorShown_ &&
-                    (!visible || (atRow_ == screen.cursorRow &&
-                                  atColumn_ == screen.cursorColumn && form == cursorForm_));
+                    (!visible || (atRow_ == screen.cursorRow && atColumn_ == screen.cursorColumn &&
+                                  form == cursorForm_));
   if (body.empty() && cursorSame) return;
   if (!body.empty() && cursorShown_) {
     out += "\x1b[?25l";

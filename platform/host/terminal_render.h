@@ -63,9 +63,9 @@ class TerminalRenderer {
     Style style;
     friend bool operator==(const Drawn&, const Drawn&) = default;
   };
-  Drawn cellLook(const ScreenImage& screen, uint16_t cell) const;
 
  private:
+  Drawn cellLook(const ScreenImage& screen, uint16_t cell) const;
   void moveTo(int row, int column, std::string& out);
   void setStyle(const Style& style, std::string& out);
   void putGlyph(uint8_t code, std::string& out);

@@ -38,7 +38,10 @@ TEST(DosConsole, OutputReachesTeletypeOneCharacterAtATime) {
   m.call(0x0600, 0, 0, '?');
   EXPECT_EQ(m.write(1, "ab"), 2);
   EXPECT_EQ(m.write(2, "c"), 1);
-  EXPECT_EQ(tap.shown, "Hello!?abc");
+  int con = m.open("CON", 1);
+  ASSERT_GE(con, 5);
+  EXPECT_EQ(m.write(con, "d"), 1);
+  EXPECT_EQ(tap.shown, "Hello!?abcd");
 }
 
 TEST(DosConsole, BufferedInputEditsAndEchoes) {
@@ -83,14 +86,14 @@ TEST(DosConsole, CharacterInputGivesExtendedKeysInTwoReads) {
 TEST(DosConsole, StatusAndDirectInputDoNotWait) {
   DosMachine m;
   EXPECT_EQ(m.call(0x0B00).al(), 0x00);
-  Regs none = m.call(0x0600, 0, 0, 0xFF);
-  EXPECT_TRUE(none.zero());
-  EXPECT_EQ(none.al(), 0);
   m.pc().bios().pushKey(charKeyWord('k'));
   EXPECT_EQ(m.call(0x0B00).al(), 0xFF);
   Regs got = m.call(0x0600, 0, 0, 0xFF);
   EXPECT_FALSE(got.zero());
   EXPECT_EQ(got.al(), 'k');
+  Regs none = m.call(0x0600, 0, 0, 0xFF);
+  EXPECT_TRUE(none.zero());
+  EXPECT_EQ(none.al(), 0);
 }
 
 TEST(DosConsole, APollingLoopGetsScriptedKeysWhenQuiet) {

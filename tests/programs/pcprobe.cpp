@@ -289,8 +289,5 @@ int probeMain(Pc& pc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The top-level build also links every tests/ folder as a test binary and
-  // asks it for its tests; this program has none.
-  if (argc > 1 && std::string_view(argv[1]).starts_with("--gtest_")) return 0;
   return pc::runProgram(argc, argv, "C:\\PCPROBE.COM", probeMain);
 }

@@ -2,12 +2,12 @@
 //   termprobe [bright]
 // Draws a known screen straight into screen memory (with "bright", after
 // switching blink off through the mode-control port), puts an underline
-// cursor at row 6 column 11, then reads keys with int 16h/00h and shows each
+// cursor at row 5 column 10, then reads keys with int 16h/00h and shows each
 // key word in hexadecimal from row 8 on, 16 to a row, until Ctrl-X, when it
 // ends with exit code 7. With TERMPROBE_PIDFILE set it writes its process id
 // there first, so that a test can signal it.
 //
-// The screen (rows and columns from 0):
+// Rows and columns count from 0. The screen:
 //   row 0  "0123456789ABCDEF" in foreground colours 0-15 on black
 //   row 1  "bbbbbbbb" white on backgrounds 0-7, "BBBBBBBB" the same with bit 7
 //   row 2  glyphs: box corners and lines, faces, shades, accents, controls
@@ -69,7 +69,7 @@ int probe(Pc& pc, bool bright) {
   }
   if (bright) pc.out(0x3D8, 0x09);
   Regs r;
-  r.ax = 0x0200;  // cursor to row 6, column 11
+  r.ax = 0x0200;  // cursor to row 5, column 10
   r.dx = 0x050A;
   pc.interrupt(0x10, r);
   r = {};

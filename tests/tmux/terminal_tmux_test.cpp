@@ -61,58 +61,70 @@ struct Cell {
   bool bold = false, underline = false, blink = false, reverse = false, hidden = false;
 };
 
-// Reads "capture-pane -e" output: text with SGR sequences, as a terminal would.
+struct FlagCode {
+  int on, off;
+  bool Cell::*flag;
+};
+const FlagCode kFlagCodes[] = {{1, 22, &Cell::bold},
+                               {4, 24, &Cell::underline},
+                               {5, 25, &Cell::blink},
+                               {7, 27, &Cell::reverse},
+                               {8, 28, &Cell::hidden}};
+struct ColourCodes {
+  int first, last;
+  int Cell::*colour;
+  int base;
+};
+const ColourCodes kColourCodes[] = {{30, 37, &Cell::fg, 0},
+                                    {90, 97, &Cell::fg, 8},
+                                    {40, 47, &Cell::bg, 0},
+                                    {100, 107, &Cell::bg, 8}};
+
+void applySgr(Cell& pen, const std::vector<int>& ps) {
+  for (size_t k = 0; k < ps.size(); ++k) {
+    int p = ps[k];
+    if (p == 0) pen = Cell{};
+    if (p == 39) pen.fg = -1;
+    if (p == 49) pen.bg = -1;
+    for (const FlagCode& f : kFlagCodes) {
+      if (p == f.on) pen.*f.flag = true;
+      if (p == f.off) pen.*f.flag = false;
+    }
+    for (const ColourCodes& c : kColourCodes)
+      if (p >= c.first && p <= c.last) pen.*c.colour = p - c.first + c.base;
+    if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
+      (p == 38 ? pen.fg : pen.bg) = ps[k + 2];
+      k += 2;
+    }
+  }
+}
+
+// Reads "capture-pane -e" output (text with SGR sequences) as a terminal would.
 std::vector<std::vector<Cell>> parseCapture(const std::string& text) {
   std::vector<std::vector<Cell>> rows;
   Cell pen;
   for (const std::string& line : linesOf(text)) {
     std::vector<Cell> row;
     for (size_t i = 0; i < line.size();) {
-      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
-        size_t end = line.find_first_of("ABCDEFGHJKLMPSTXZfhlmnqrsu", i + 2);
+      if (line.compare(i, 2, "\x1b[") == 0) {
+        size_t end = line.find_first_not_of("0123456789;?", i + 2);
         if (end == std::string::npos) break;
         if (line[end] == 'm') {
           std::vector<int> ps;
           std::stringstream params(line.substr(i + 2, end - i - 2));
-          for (std::string p; std::getline(params, p, ';');) ps.push_back(p.empty() ? 0 : std::stoi(p));
-          if (ps.empty()) ps.push_back(0);
-          for (size_t k = 0; k < ps.size(); ++k) {
-            int p = ps[k];
-            if (p == 0) pen = Cell{};
-            else if (p == 1) pen.bold = true;
-            else if (p == 4) pen.underline = true;
-            else if (p == 5) pen.blink = true;
-            else if (p == 7) pen.reverse = true;
-            else if (p == 8) pen.hidden = true;
-            else if (p == 22) pen.bold = false;
-            else if (p == 24) pen.underline = false;
-            else if (p == 25) pen.blink = false;
-            else if (p == 27) pen.reverse = false;
-            else if (p == 28) pen.hidden = false;
-            else if (p >= 30 && p <= 37) pen.fg = p - 30;
-            else if (p == 39) pen.fg = -1;
-            else if (p >= 40 && p <= 47) pen.bg = p - 40;
-            else if (p == 49) pen.bg = -1;
-            else if (p >= 90 && p <= 97) pen.fg = p - 90 + 8;
-            else if (p >= 100 && p <= 107) pen.bg = p - 100 + 8;
-            else if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
-              (p == 38 ? pen.fg : pen.bg) = ps[k + 2];
-              k += 2;
-            }
-          }
+          for (std::string p; std::getline(params, p, ';');)
+            ps.push_back(p.empty() ? 0 : std::stoi(p));
+          applySgr(pen, ps.empty() ? std::vector<int>{0} : ps);
         }
         i = end + 1;
         continue;
       }
-      size_t len = 1;
       auto b = static_cast<unsigned char>(line[i]);
-      if (b >= 0xF0) len = 4;
-      else if (b >= 0xE0) len = 3;
-      else if (b >= 0xC0) len = 2;
+      size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
       Cell cell = pen;
-      cell.glyph = line.substr(i, len);
+      cell.glyph = line.substr(i, length);
       row.push_back(cell);
-      i += len;
+      i += length;
     }
     rows.push_back(row);
   }
@@ -138,8 +150,8 @@ class TmuxPane {
 
   // Runs termprobe in a pane of `columns` x `rows`; after it ends the pane
   // shows its exit status and the terminal modes.
-  void start(const std::string& environment, const std::string& probeArgs = "",
-             int columns = 80, int rows = 25) {
+  void start(const std::string& environment, const std::string& probeArgs = "", int columns = 80,
+             int rows = 25) {
     std::string command =
         "env -u NO_COLOR -u LC_ALL -u LC_CTYPE -u PCHOST_KEYS -u PCHOST_KEYS_FILE "
         "-u PCHOST_DUMP PCHOST_DISPLAY=terminal "
@@ -304,12 +316,12 @@ TEST(TerminalTmux, KeysDecodeToPcKeyWords) {
   pane.start(kUtf8);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   // Named keys as tmux sends them (it is the terminal here).
-  pane.sendKeys("F1 F5 F12 Up Down Left Right C-Left M-x Home End PPage NPage IC DC BTab "
-                "Enter a A C-a Tab BSpace");
-  const std::vector<std::string> named = {"3B00", "3F00", "8600", "4800", "5000", "4B00",
-                                          "4D00", "7300", "2D00", "4700", "4F00", "4900",
-                                          "5100", "5200", "5300", "0F00", "1C0D", "1E61",
-                                          "1E41", "1E01", "0F09", "0E08"};
+  pane.sendKeys(
+      "F1 F5 F12 Up Down Left Right C-Left M-x Home End PPage NPage IC DC BTab "
+      "Enter a A C-a Tab BSpace");
+  const std::vector<std::string> named = {
+      "3B00", "3F00", "8600", "4800", "5000", "4B00", "4D00", "7300", "2D00", "4700", "4F00",
+      "4900", "5100", "5200", "5300", "0F00", "1C0D", "1E61", "1E41", "1E01", "0F09", "0E08"};
   ASSERT_TRUE(pane.waitFor([&] { return pane.keyWords().size() >= named.size(); }))
       << pane.capture();
   EXPECT_EQ(pane.keyWords(), named);
@@ -323,8 +335,7 @@ TEST(TerminalTmux, KeysDecodeToPcKeyWords) {
   pane.sendKeys("-H 1b 5b 31 31 7e 1b 5b 5b 41 1b 5b 31 3b 35 50 1b 5b 32 34 24 c3 a9");
   std::vector<std::string> all = named;
   for (const char* w : {"011B", "3B00", "3B00", "5E00", "8800", "0082"}) all.push_back(w);
-  ASSERT_TRUE(pane.waitFor([&] { return pane.keyWords().size() >= all.size(); }))
-      << pane.capture();
+  ASSERT_TRUE(pane.waitFor([&] { return pane.keyWords().size() >= all.size(); })) << pane.capture();
   EXPECT_EQ(pane.keyWords(), all);
 
   pane.sendKeys("C-x");
@@ -337,8 +348,11 @@ TEST(TerminalTmux, TerminalIsRestoredAfterSignals) {
     int sig;
     const char* status;
   };
-  const Case cases[] = {{SIGTERM, "EXIT=143"}, {SIGHUP, "EXIT=129"}, {SIGINT, "EXIT=130"},
-                        {SIGSEGV, "EXIT=139"}, {SIGABRT, "EXIT=134"}};
+  const Case cases[] = {{SIGTERM, "EXIT=143"},
+                        {SIGHUP, "EXIT=129"},
+                        {SIGINT, "EXIT=130"},
+                        {SIGSEGV, "EXIT=139"},
+                        {SIGABRT, "EXIT=134"}};
   for (const Case& c : cases) {
     TmuxPane pane;
     pane.start(kUtf8);
