@@ -97,6 +97,12 @@ class Pc {
   uint64_t activity() const { return activity_; }
   void noteActivity() { ++activity_; }
 
+  // --- Messages for the host ---
+  // Lines the program leaves for the host's standard error, written once the
+  // machine has ended and the terminal is back (a compiler's FILE:LINE errors).
+  void tellHost(std::string line) { hostMessages_.push_back(std::move(line)); }
+  const std::vector<std::string>& hostMessages() const { return hostMessages_; }
+
   // --- Screen ---
   // B000h in mode 7, B800h otherwise.
   uint16_t textSegment() const;
@@ -113,6 +119,7 @@ class Pc {
   std::unordered_map<uint32_t, std::shared_ptr<const HandlerEntry>> handlers_;
   uint16_t nextHandlerOffset_ = 0;
   std::vector<Tone> tones_;
+  std::vector<std::string> hostMessages_;
   uint64_t activity_ = 0;
   uint8_t retracePhase_ = 0;
   uint64_t virtualMs_ = 0;

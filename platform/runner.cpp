@@ -112,6 +112,7 @@ int runProgram(int argc, char** argv, const std::string& programPath, const Prog
     failure = "unexpected failure";
   }
   frontEnd->stop(pc);
+  for (const std::string& line : pc.hostMessages()) std::fprintf(stderr, "%s\n", line.c_str());
 
   if (failure) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), failure->c_str());
