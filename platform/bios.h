@@ -62,6 +62,10 @@ class Bios {
   // Status byte of printer n (0-based): 90h with PCHOST_PRINTER set, not ready otherwise.
   uint8_t printerStatus(uint16_t printer) const;
 
+  // The video service itself, for callers that have checked that vector 10h
+  // still holds the BIOS's own entry (so no hook would see the call).
+  void videoService(Regs& r) { video(r); }
+
  private:
   void video(Regs& r);
   void keyboard(Regs& r);

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/bios.h"
 #include "platform/console_attributes.h"
 #include "platform/console_decoder.h"
+#include "platform/frontend.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 
@@ -48,6 +50,7 @@ struct Console::State final : ConsoleSink {
   std::optional<std::pair<uint8_t, uint8_t>> savedCursor;  // row, column
   std::optional<uint16_t> shapeBeforeHiding;
   std::function<void(std::string_view)> replySink;
+  const FarPtr biosVideo = Bios::entry(kVideo);
 
   Screen screen() const {
     using namespace layout;
@@ -73,7 +76,12 @@ struct Console::State final : ConsoleSink {
     // inside the call, and the registers it chains with must stay ours.
     Regs r;
     r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
-    pc.interrupt(kVideo, r);
+    // With nothing hooked into int 10h nobody could see the call: go to the
+    // BIOS straight away (write() keeps the front end's frames coming).
+    if (pc.vector(kVideo) == biosVideo)
+      pc.bios().videoService(r);
+    else
+      pc.interrupt(kVideo, r);
   }
   void teletype(const Screen& s, uint8_t code, uint8_t attr) {
     video(uint16_t(0x0E00 | code), uint16_t((s.page << 8) | attr));
@@ -102,6 +110,37 @@ struct Console::State final : ConsoleSink {
   void paintCursorCell(const Screen& s, uint8_t attr) {
     if (!s.textMode() || s.row >= s.rows || s.column >= s.columns) return;
     memory.setByte(s.segment, uint16_t(s.cellOffset(s.row, s.column) + 1), attr);
+  }
+
+  // Printable ASCII on page 0 of a text mode with nothing hooked into int 10h:
+  // written exactly as teletype output would write it, without a BIOS call per
+  // character (no hook exists that could see those calls). Returns false when
+  // the run must go the ordinary way.
+  bool showPlainRun(std::string_view run) {
+    if (pc.vector(kVideo) != biosVideo) return false;
+    Screen s = screen();
+    if (!s.textMode() || s.page != 0 || s.pageStart != 0 || s.rows != 25 || s.columns > 80 ||
+        s.row >= s.rows || s.column >= s.columns)
+      return false;
+    uint8_t attr = attribute(s);
+    for (char ch : run) {
+      uint8_t* cell = memory.at(s.segment, s.cellOffset(s.row, s.column));
+      cell[0] = uint8_t(ch);
+      cell[1] = attr;
+      if (!autowrap && s.lastColumn()) continue;
+      if (++s.column < s.columns) continue;
+      s.column = 0;
+      if (!s.bottomRow()) {
+        ++s.row;
+        continue;
+      }
+      // As teletype does: the new line takes the attribute of the cell the
+      // cursor has moved to.
+      uint8_t blank = memory.byte(s.segment, uint16_t(s.cellOffset(s.row, 0) + 1));
+      video(0x0601, uint16_t(blank << 8), 0, uint16_t(((s.rows - 1) << 8) | (s.columns - 1)));
+    }
+    memory.setWord(layout::biosData, layout::bda::cursorPos, uint16_t((s.row << 8) | s.column));
+    return true;
   }
 
   // --- What the decoder hands over ---
@@ -374,13 +413,20 @@ Console::~Console() = default;
 
 void Console::write(std::string_view bytes) {
   State& st = *state_;
-  for (char ch : bytes) {
-    auto byte = static_cast<uint8_t>(ch);
+  pc_.noteActivity();
+  pc_.frontEnd().tick(pc_);
+  auto printable = [](char ch) { return ch >= 0x20 && ch < 0x7F; };
+  for (size_t i = 0; i < bytes.size();) {
     // Plain printable ASCII outside any sequence goes straight out.
-    if (byte >= 0x20 && byte < 0x7F && st.decoder.idle()) {
-      st.showCharacter(byte);
+    if (printable(bytes[i]) && st.decoder.idle()) {
+      size_t end = i + 1;
+      while (end < bytes.size() && printable(bytes[end])) ++end;
+      std::string_view run = bytes.substr(i, end - i);
+      if (!st.showPlainRun(run))
+        for (char ch : run) st.showCharacter(uint8_t(ch));
+      i = end;
     } else {
-      st.decoder.feed(byte, st);
+      st.decoder.feed(static_cast<uint8_t>(bytes[i++]), st);
     }
   }
 }

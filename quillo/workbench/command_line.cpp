@@ -1,0 +1,86 @@
+#include "quillo/workbench/command_line.h"
+
+namespace quillo {
+
+namespace {
+
+bool isSeparator(char c) { return c == ' ' || c == '\t'; }
+
+// The options, in the order they are tested: "/DR" before "/D".
+enum class Option { mono, usage, colours, helpFile, compileAndRun, compile };
+
+struct OptionEntry {
+  std::string_view prefix;
+  bool exact;
+  Option option;
+};
+
+constexpr OptionEntry kOptions[] = {
+    {"/M", true, Option::mono},      {"/?", false, Option::usage},
+    {"/C", false, Option::colours},  {"/H", false, Option::helpFile},
+    {"/DR", false, Option::compileAndRun}, {"/D", false, Option::compile},
+};
+
+const OptionEntry* findOption(std::string_view upper) {
+  for (const OptionEntry& entry : kOptions) {
+    bool match = entry.exact ? upper == entry.prefix : upper.starts_with(entry.prefix);
+    if (match) return &entry;
+  }
+  return nullptr;
+}
+
+void setHelpFile(StartupOptions& options, std::string_view name) {
+  options.helpFile.assign(name);
+  if (name.find('.') == std::string_view::npos) options.helpFile.append(".HLP");
+}
+
+}  // namespace
+
+std::vector<std::string> splitParameters(std::string_view tail) {
+  std::vector<std::string> parameters;
+  size_t at = 0;
+  while (at < tail.size()) {
+    while (at < tail.size() && isSeparator(tail[at])) ++at;
+    size_t start = at;
+    while (at < tail.size() && !isSeparator(tail[at])) ++at;
+    if (at > start) parameters.emplace_back(tail.substr(start, at - start));
+  }
+  return parameters;
+}
+
+void parseCommandLine(const std::vector<std::string>& parameters, StartupOptions& options,
+                      const NameExists& exists) {
+  for (const std::string& parameter : parameters) {
+    if (!parameter.starts_with('/') || (exists && exists(parameter))) {
+      options.mainFile.assign(parameter);
+      continue;
+    }
+    std::string upper = pc::upperAscii(parameter);
+    const OptionEntry* entry = findOption(upper);
+    if (!entry) continue;
+    std::string_view rest = std::string_view(upper).substr(entry->prefix.size());
+    switch (entry->option) {
+      case Option::mono:
+        options.mono = true;
+        options.colours = kMonoSet;
+        break;
+      case Option::usage:
+        options.usage = true;
+        return;
+      case Option::colours:
+        applyColourOption(options.colours, rest);
+        break;
+      case Option::helpFile:
+        setHelpFile(options, rest);
+        break;
+      case Option::compileAndRun:
+        options.fromDos = FromDos::compileAndRun;
+        break;
+      case Option::compile:
+        options.fromDos = FromDos::compile;
+        break;
+    }
+  }
+}
+
+}  // namespace quillo
