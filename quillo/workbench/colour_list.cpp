@@ -2,10 +2,14 @@
 
 #include <charconv>
 
-#include "platform/layout.h"
-#include "quillo/ui/machine.h"
-
 namespace quillo {
+
+ColourList defaultColours(bool mono) {
+  ColourList list{};
+  for (size_t i = 0; i < kRoleCount; ++i)
+    list[i] = mono ? kColourRoles[i].mono : kColourRoles[i].colour;
+  return list;
+}
 
 void applyColourOption(ColourList& list, std::string_view numbers) {
   size_t entry = 0;
@@ -22,9 +26,10 @@ void applyColourOption(ColourList& list, std::string_view numbers) {
   }
 }
 
-bool monochromeAdapter() {
-  uint16_t equipment = machine().memory().word(pc::layout::biosData, pc::layout::bda::equipment);
-  return (equipment & 0x30) == 0x30;
+void loadColourList(const ColourList& list, bool monoForced) {
+  LoadColourRoles(monoForced || IsMonoEquipment());
+  for (size_t i = 0; i < kRoleCount; ++i) SetColourRole(int(i + 1), list[i]);
+  Dialogs().monoForced = monoForced;
 }
 
 }  // namespace quillo

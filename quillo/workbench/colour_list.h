@@ -1,43 +1,20 @@
-// The workbench's colour list: 14 text attributes, one per screen role, with
-// a set for colour displays and one for monochrome displays. The command line
-// may replace single entries ("/C") or force the mono set ("/M").
+// The workbench's colour list as the command line builds it: the 14 roles of
+// quillo/ui/colours.h, preset from the colour or the mono set, with single
+// entries replaced by "/C" and the mono set forced by "/M". The start-up
+// loads the result into the roles.
 #pragma once
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "quillo/ui/colours.h"
+
 namespace quillo {
 
-constexpr size_t kColourCount = 14;
-using ColourList = std::array<uint8_t, kColourCount>;
+// Entry i is role i + 1.
+using ColourList = std::array<uint8_t, kRoleCount>;
 
-// Entries in the order the "/C" option numbers them (1-based there).
-enum class ColourRole : uint8_t {
-  editorText,
-  editorHeader,
-  editorBlock,
-  editorHighlight,
-  editorBorder,
-  messages,
-  compileWindow,
-  statusLine,
-  topLineHighlight,
-  commandHelpWindow,
-  filenameBorder,
-  filenameHeading,
-  filenameText,
-  filenameCursor,
-};
-
-constexpr ColourList kColourSet = {0x02, 0x07, 0x0C, 0x1E, 0x03, 0x1E, 0x3F,
-                                   0x1E, 0x0C, 0x74, 0x71, 0x74, 0x71, 0x4E};
-constexpr ColourList kMonoSet = {0x07, 0x0F, 0x0F, 0x70, 0x07, 0x70, 0x70,
-                                 0x70, 0x0F, 0x07, 0x70, 0x70, 0x70, 0x0F};
-
-constexpr uint8_t colourOf(const ColourList& list, ColourRole role) {
-  return list[size_t(role)];
-}
+ColourList defaultColours(bool mono);
 
 // Applies the numbers of a "/C" option (the text after "/C"): up to 14
 // numbers separated by ":" replace the entries in order. A field that is 0,
@@ -45,8 +22,8 @@ constexpr uint8_t colourOf(const ColourList& list, ColourRole role) {
 // fourteenth are ignored.
 void applyColourOption(ColourList& list, std::string_view numbers);
 
-// True when the equipment word at 0040h:0010h reports a monochrome display
-// (bits 4-5 both set).
-bool monochromeAdapter();
+// Makes the list the colour roles; `monoForced` records "/M" for the
+// routines that choose between colour and mono values.
+void loadColourList(const ColourList& list, bool monoForced);
 
 }  // namespace quillo

@@ -62,7 +62,7 @@ void parseCommandLine(const std::vector<std::string>& parameters, StartupOptions
     switch (entry->option) {
       case Option::mono:
         options.mono = true;
-        options.colours = kMonoSet;
+        options.colours = defaultColours(true);
         break;
       case Option::usage:
         options.usage = true;

@@ -30,7 +30,7 @@ inline constexpr std::string_view kDefaultHelpFile = "QUILLO.HLP";
 struct StartupOptions {
   pc::FileName mainFile;  // as written; empty when none was given
   pc::FileName helpFile{kDefaultHelpFile};
-  ColourList colours = kColourSet;  // the caller presets the set for the adapter
+  ColourList colours = defaultColours(false);  // the caller presets the set for the display
   bool mono = false;
   FromDos fromDos = FromDos::no;
   bool usage = false;  // "/?" was met

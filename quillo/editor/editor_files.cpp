@@ -1,0 +1,170 @@
+// Loading the text from a file and saving it, through DOS.
+#include <array>
+#include <string>
+
+#include "quillo/editor/editor.h"
+#include "quillo/editor/editor_dos.h"
+#include "quillo/editor/editor_file_names.h"
+#include "quillo/editor/editor_storage.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr uint8_t kCtrlZ = 26;
+constexpr uint16_t kCtrlZWindow = 512;  // a Ctrl-Z this close to the end ends the text
+constexpr uint8_t kReadAccess = 0;
+
+// Extensions of the scratch names a save writes to before the file is put in
+// place; the first one free is taken.
+constexpr std::array<std::string_view, 10> kScratchExtensions = {"$$$", "$$1", "$$2", "$$3", "$$4",
+                                                                 "$$5", "$$6", "$$7", "$$8", "$$9"};
+
+void clearText(EditorControl& e) {
+  e.textLength = 0;
+  e.text[0] = 0;
+  e.flags &= uint16_t(~editorFlag::modified);
+}
+
+uint16_t textEnd(const uint8_t* text, uint16_t length) {
+  uint16_t from = length > kCtrlZWindow ? uint16_t(length - kCtrlZWindow) : 0;
+  for (uint16_t i = from; i < length; ++i)
+    if (text[i] == kCtrlZ) return i;
+  return length;
+}
+
+// 0, or the save's result code for a failed write (2) or close (3). The
+// handle is closed either way.
+int writeAndClose(EditorDos& dos, uint16_t handle, pc::FarPtr bytes, uint16_t count) {
+  DosAnswer written = dos.write(handle, bytes, count);
+  if (written.failed || written.value < count) {
+    dos.close(handle);
+    return 2;
+  }
+  return dos.close(handle).ok() ? 0 : 3;
+}
+
+struct ScratchFile {
+  std::string name;
+  uint16_t handle = 0;
+};
+
+// A new file next to `name` that nothing else uses.
+std::optional<ScratchFile> createScratch(EditorDos& dos, const std::string& name) {
+  for (std::string_view extension : kScratchExtensions) {
+    std::string candidate = withExtension(name, extension);
+    if (pc::equalIgnoringCase(candidate, name)) continue;
+    DosAnswer created = dos.createNew(candidate);
+    if (created.ok()) return ScratchFile{candidate, created.value};
+  }
+  return std::nullopt;
+}
+
+// Renames `name` to a free scratch name next to it; the name it got, or
+// nothing when no rename worked.
+std::optional<std::string> moveAside(EditorDos& dos, const std::string& name,
+                                     const std::string& taken) {
+  for (std::string_view extension : kScratchExtensions) {
+    std::string candidate = withExtension(name, extension);
+    if (pc::equalIgnoringCase(candidate, name) || pc::equalIgnoringCase(candidate, taken)) continue;
+    if (dos.rename(name, candidate).ok()) return candidate;  // fails when the name is in use
+  }
+  return std::nullopt;
+}
+
+// A character device has no old version to keep: the text goes straight to it.
+int saveToDevice(EditorDos& dos, const std::string& name, pc::FarPtr text, uint16_t count) {
+  DosAnswer created = dos.create(name);
+  if (created.failed) return 1;
+  return writeAndClose(dos, created.value, text, count);
+}
+
+// The text goes to a scratch file first. Only once that is written and
+// closed is the old file moved aside (to the backup name, or to a scratch
+// name that is deleted at the end) and the new one renamed into its place;
+// if that rename fails, the old file is moved back.
+int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::FarPtr text,
+                  uint16_t count) {
+  DosAnswer old = dos.attributes(name);
+  bool exists = old.ok();
+  if (exists && (old.value & (fileAttribute::readOnly | fileAttribute::directory))) return 1;
+
+  std::optional<ScratchFile> scratch = createScratch(dos, name);
+  if (!scratch) return 1;
+  if (int failed = writeAndClose(dos, scratch->handle, text, count)) {
+    dos.remove(scratch->name);
+    return failed;
+  }
+
+  std::optional<std::string> aside;
+  bool keepAside = false;
+  if (exists && makeBackup) {
+    std::string backup = withExtension(name, "BAK");
+    if (!pc::equalIgnoringCase(backup, name)) {
+      dos.remove(backup);
+      // When the backup cannot be made the save goes on without one.
+      if (dos.rename(name, backup).ok()) aside = backup, keepAside = true;
+    }
+  }
+  if (exists && !aside) {
+    aside = moveAside(dos, name, scratch->name);
+    if (!aside) {
+      dos.remove(scratch->name);
+      return 1;
+    }
+  }
+  if (dos.rename(scratch->name, name).failed) {
+    if (aside) dos.rename(*aside, name);
+    dos.remove(scratch->name);
+    return 1;
+  }
+  if (aside && !keepAside) dos.remove(*aside);
+  return 0;
+}
+
+}  // namespace
+
+int EditorLoadFile(EditorControl& e, std::string_view name) {
+  EditorDos dos(editorWorkspace(e).dos);
+  EditorSetFileName(e, ExpandFileName(e, name));
+  std::string stored = EditorFileName(e).str();
+
+  DosAnswer opened = dos.open(stored, kReadAccess);
+  if (opened.failed) {
+    clearText(e);
+    return 1;
+  }
+  uint16_t handle = opened.value;
+  std::optional<uint32_t> size = dos.size(handle);
+  if (size && *size > e.capacity) {
+    dos.close(handle);
+    return 2;
+  }
+  DosAnswer got{};
+  // A read of nothing is not made: from a device it would wait for input.
+  if (size && *size > 0) got = dos.read(handle, editorFarAddress(e.text), uint16_t(*size));
+  dos.close(handle);
+  if (!size || got.failed) {
+    clearText(e);
+    return 1;
+  }
+  e.textLength = textEnd(e.text, got.value);
+  e.text[e.textLength] = 0;
+  e.flags &= uint16_t(~editorFlag::modified);
+  return 0;
+}
+
+int EditorSaveFile(EditorControl& e, bool makeBackup) {
+  EditorDos dos(editorWorkspace(e).dos);
+  std::string name = EditorFileName(e).str();
+  e.text[e.textLength] = kCtrlZ;
+  pc::FarPtr text = editorFarAddress(e.text);
+  auto count = uint16_t(e.textLength + 1);
+
+  int result = namesDevice(name) ? saveToDevice(dos, name, text, count)
+                                 : saveReplacing(dos, name, makeBackup, text, count);
+  if (result == 0) e.flags = 0;
+  return result;
+}
+
+}  // namespace quillo

@@ -1,0 +1,19 @@
+// The editor's own key-sequence tables. A table is a run of entries, each a
+// length byte n and n key bytes (an extended key is 0 and its scan code),
+// ended by a length byte 0; an entry of the single byte 255 never matches.
+// Slot k of the primary (control keys) and of the secondary table (PC keys)
+// selects command k.
+#pragma once
+#include <cstdint>
+
+namespace quillo {
+
+struct EditorKeyTables {
+  const uint8_t* primary = nullptr;
+  const uint8_t* secondary = nullptr;
+};
+
+// The tables EditorInit hands the editor.
+const EditorKeyTables& editorKeyTables();
+
+}  // namespace quillo

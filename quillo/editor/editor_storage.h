@@ -1,0 +1,82 @@
+// How the editor's two DOS blocks are laid out, and the editor's private
+// working storage at the start of its storage block.
+//
+// Storage block (`bufferSize` bytes at `bufferSegment`:0):
+//   0 .. kWorkingStorageSize-1   EditorWorkspace (this header), private
+//   kWorkingStorageSize ..       the text; text[capacity] is the block's
+//                                last byte, where the terminator behind a
+//                                full text goes
+// so capacity = bufferSize - 1 - kWorkingStorageSize (58 222 for 0xFFE0).
+//
+// Side block: EditorSideBuffers, the buffers the record points at.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/registers.h"
+#include "platform/text.h"
+#include "quillo/editor/editor.h"
+
+namespace quillo {
+
+constexpr uint16_t kWorkingStorageSize = 7281;
+
+// A text position remembered by the position history: the start of its line
+// and the cursor cell on it.
+struct EditorPosition {
+  uint16_t lineStart = 0;
+  uint8_t cell = 0;
+};
+
+// Room for the names and the directory that DOS calls take from PC memory.
+struct DosScratch {
+  char names[2][128];
+  char directory[64];
+};
+
+// The editor's own fields. The display, keyboard and command state of the
+// running editor joins them here; the whole must stay within
+// kWorkingStorageSize bytes (checked below).
+struct EditorWorkspace {
+  // Screen, chosen at creation.
+  uint8_t videoMode = 3;
+  uint8_t columns = 80;
+  uint16_t rowBytes = 160;
+  uint16_t screenSegment = 0xB800;
+  bool snow = false;  // wait for the retrace before each screen write
+  EditorAttributes attributes;
+
+  // Prompt fields with their maximum lengths.
+  pc::BoundedString<30> search;
+  pc::BoundedString<30> replace;
+  pc::BoundedString<10> searchOptions;
+  pc::BoundedString<64> promptFileName;
+
+  // Text positions, as offsets from the start of the text.
+  uint16_t markers[4] = {0, 0, 0, 0};
+  uint16_t topLine = 0;
+  uint16_t currentLine = 0;
+  EditorPosition history[2];  // [0] the older, [1] the newer
+
+  DosScratch dos;
+};
+static_assert(sizeof(EditorWorkspace) <= kWorkingStorageSize);
+
+struct EditorSideBuffers {
+  char fileName[kFileNameBuffer];
+  char pendingKeys[kPendingKeysBuffer];
+  uint8_t reservedList[kReservedListBuffer];
+  char defaultExtension[kDefaultExtensionBuffer];
+  EditorScreen screen;
+  EditorConfig config;
+};
+
+// The working storage of an initialised record.
+EditorWorkspace& editorWorkspace(EditorControl& e);
+const EditorWorkspace& editorWorkspace(const EditorControl& e);
+
+// The PC address of a byte in the PC memory of machine(), normalised so that
+// the offset is below 16 (a run of up to 65 520 bytes fits its segment).
+pc::FarPtr editorFarAddress(const void* p);
+
+}  // namespace quillo

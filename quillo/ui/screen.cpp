@@ -1,0 +1,76 @@
+#include "quillo/ui/screen.h"
+
+
+#include "platform/layout.h"
+#include "platform/registers.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/machine.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr uint16_t kStatusPort = 0x3DA;
+constexpr uint8_t kVerticalRetrace = 0x08;
+// A port that never leaves retrace must not hang the program.
+constexpr int kMaxRetraceReads = 1000;
+
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+}
+
+}  // namespace
+
+uint16_t VideoSegment() {
+  return machine().memory().byte(pc::layout::biosData, pc::layout::bda::videoMode) == 7
+             ? pc::layout::monoText
+             : pc::layout::colourText;
+}
+
+void WaitWhileRetrace() {
+  if (VideoSegment() == pc::layout::monoText || IsMonoEquipment()) return;
+  for (int i = 0; i < kMaxRetraceReads && (machine().in(kStatusPort) & kVerticalRetrace); ++i) {
+  }
+}
+
+void PutText(uint8_t attribute, int column, int row, std::string_view text) {
+  if (row < 1 || row > kScreenRows || column > kScreenColumns) return;
+  WaitWhileRetrace();
+  pc::Memory& memory = machine().memory();
+  uint16_t segment = VideoSegment();
+  for (size_t i = 0; i < text.size(); ++i) {
+    int c = column + int(i);
+    if (c > kScreenColumns) break;
+    if (c < 1) continue;
+    uint16_t cell = uint16_t((attribute << 8) | static_cast<uint8_t>(text[i]));
+    memory.setWord(segment, CellOffset(c, row), cell);
+  }
+}
+
+uint16_t ReadCell(int column, int row) {
+  if (!OnScreen(column, row)) return 0;
+  return machine().memory().word(VideoSegment(), CellOffset(column, row));
+}
+
+void StatusBar(std::string_view text) {
+  PutText(Dialogs().statusColour, 1, kScreenRows, PadRight(text, kScreenColumns));
+}
+
+String ReadScreenRow(int row) {
+  String out;
+  if (row < 1 || row > kScreenRows) return out;
+  for (int c = 1; c <= kScreenColumns; ++c) out.append(char(ReadCell(c, row) & 0xFF));
+  return out;
+}
+
+void HideCursor() {
+  pc::Regs r;
+  r.ax = 0x0200;
+  r.bx = 0;
+  r.dx = uint16_t(kScreenRows << 8);  // row 25 from 0 is the 26th
+  machine().interrupt(0x10, r);
+}
+
+void Beep() { machine().tone(80, 5); }
+
+}  // namespace quillo

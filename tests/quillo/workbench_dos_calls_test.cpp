@@ -1,0 +1,100 @@
+// The start-up's DOS steps on a PC whose drive C: is a temporary directory:
+// whether a name exists, full paths, standard output, the program block.
+#include <gtest/gtest.h>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/host/drive_map.h"
+#include "quillo/ui/machine.h"
+#include "quillo/workbench/command_line.h"
+#include "quillo/workbench/dos_calls.h"
+#include "tests/platform/dos_test_machine.h"
+
+namespace quillo {
+namespace {
+
+class WorkbenchDosCalls : public ::testing::Test {
+ protected:
+  WorkbenchDosCalls() { setMachine(m.pc()); }
+  pc::testing::DosMachine m;
+};
+
+TEST_F(WorkbenchDosCalls, NamesOfFilesAndDirectoriesExistOthersDoNot) {
+  m.hostMkdir("home/me");
+  m.hostWrite("home/me/doc.hls", "!CATEGORY=A\r\n");
+  EXPECT_TRUE(nameExists("/home/me/doc.hls"));
+  EXPECT_TRUE(nameExists("\\HOME\\ME\\DOC.HLS"));
+  EXPECT_TRUE(nameExists("/home/me"));
+  EXPECT_TRUE(nameExists("/home"));
+  EXPECT_FALSE(nameExists("/home/me/other.hls"));
+  EXPECT_FALSE(nameExists("/home/you/doc.hls"));
+  EXPECT_FALSE(nameExists(""));
+  // A pattern matches files, but it names none: "/?" stays an option.
+  m.hostWrite("d", "");
+  EXPECT_TRUE(nameExists("/d"));
+  EXPECT_FALSE(nameExists("/?"));
+  EXPECT_FALSE(nameExists("/home/me/*.hls"));
+}
+
+TEST_F(WorkbenchDosCalls, ExistenceTestLeavesTheDiskTransferAreaAlone) {
+  m.hostWrite("a.hls", "");
+  pc::Regs set;
+  set.ax = 0x1A00, set.ds = m.scratch, set.dx = 0x0200;
+  m.call(set);
+  EXPECT_TRUE(nameExists("a.hls"));
+  pc::Regs get = m.call(0x2F00);
+  EXPECT_EQ(get.es, m.scratch);
+  EXPECT_EQ(get.bx, 0x0200);
+}
+
+TEST_F(WorkbenchDosCalls, FullPathsStartFromTheCurrentDirectoryAndKeepTheCase) {
+  m.hostMkdir("work/sub");
+  ASSERT_EQ(m.dos().drives().changeDirectory("WORK\\SUB"), 0);
+  struct Case {
+    const char* name;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"doc.hls", "C:\\WORK\\SUB\\doc.hls"},
+      {"..\\Doc.hls", "C:\\WORK\\Doc.hls"},
+      {"./x/../y.hls", "C:\\WORK\\SUB\\y.hls"},
+      {"/home/me/doc.hls", "C:\\home\\me\\doc.hls"},
+      {"\\a\\\\b", "C:\\a\\b"},
+      {"c:doc", "C:\\WORK\\SUB\\doc"},
+      {"C:\\doc", "C:\\doc"},
+      {"..\\..\\..\\doc", "C:\\doc"},
+      {"", "C:\\WORK\\SUB"},
+      {"/", "C:\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fullPath(c.name), c.full) << c.name;
+}
+
+TEST_F(WorkbenchDosCalls, StandardOutputReachesTheScreenInPiecesOfAnyLength) {
+  std::string text(700, 'x');
+  text += "\r\nend";
+  writeStandardOutput(text);
+  pc::CursorPos cursor = m.pc().bios().cursor(0);
+  // 700 characters fill 8 rows and 60 columns; "end" follows on the next row.
+  EXPECT_EQ(cursor.row, 9);
+  EXPECT_EQ(cursor.column, 3);
+  EXPECT_EQ(m.memory().byte(m.pc().textSegment(), uint16_t(9 * 160)), 'e');
+}
+
+TEST_F(WorkbenchDosCalls, CommandTailAndProgramBlockOfTheRunningProgram) {
+  std::optional<uint16_t> psp = m.dos().createProcess("C:\\QUILLO.EXE", "doc.hls /d");
+  ASSERT_TRUE(psp);
+  std::string tail;
+  uint16_t freeBefore = 0, freeAfter = 0;
+  m.dos().runProcess(*psp, [&](pc::Pc& pc) {
+    tail = commandTail();
+    freeBefore = pc.dos().largestFree();
+    EXPECT_EQ(keepProgramBlock(0x1000), 0);
+    freeAfter = pc.dos().largestFree();
+    return 0;
+  });
+  EXPECT_EQ(splitParameters(tail), (std::vector<std::string>{"doc.hls", "/d"}));
+  EXPECT_GT(freeAfter, freeBefore + 0x1000);
+}
+
+}  // namespace
+}  // namespace quillo
