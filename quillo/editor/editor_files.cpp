@@ -80,9 +80,10 @@ int saveToDevice(EditorDos& dos, const std::string& name, pc::FarPtr text, uint1
 }
 
 // The text goes to a scratch file first. Only once that is written and
-// closed is the old file moved aside (to the backup name, or to a scratch
-// name that is deleted at the end) and the new one renamed into its place;
-// if that rename fails, the old file is moved back.
+// closed is the old file moved aside to a second scratch name and the new one
+// renamed into its place (if that fails, the old file is moved back). Last,
+// the old version becomes the backup or is deleted. Until the new file is in
+// place nothing on the disk has changed, old backup included.
 int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::FarPtr text,
                   uint16_t count) {
   DosAnswer old = dos.attributes(name);
@@ -95,18 +96,8 @@ int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::
     dos.remove(scratch->name);
     return failed;
   }
-
   std::optional<std::string> aside;
-  bool keepAside = false;
-  if (exists && makeBackup) {
-    std::string backup = withExtension(name, "BAK");
-    if (!pc::equalIgnoringCase(backup, name)) {
-      dos.remove(backup);
-      // When the backup cannot be made the save goes on without one.
-      if (dos.rename(name, backup).ok()) aside = backup, keepAside = true;
-    }
-  }
-  if (exists && !aside) {
+  if (exists) {
     aside = moveAside(dos, name, scratch->name);
     if (!aside) {
       dos.remove(scratch->name);
@@ -118,7 +109,14 @@ int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::
     dos.remove(scratch->name);
     return 1;
   }
-  if (aside && !keepAside) dos.remove(*aside);
+  if (!aside) return 0;
+  std::string backup = withExtension(name, "BAK");
+  if (makeBackup && !pc::equalIgnoringCase(backup, name)) {
+    dos.remove(backup);
+    if (dos.rename(*aside, backup).ok()) return 0;
+  }
+  // No backup wanted, or none can be made: the save stands without it.
+  dos.remove(*aside);
   return 0;
 }
 

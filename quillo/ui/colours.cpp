@@ -36,7 +36,9 @@ void FollowRoles() {
 
 }  // namespace
 
-DialogSettings& Dialogs() { return dialogs; }
+DialogSettings& Dialogs() {
+  return dialogs;
+}
 
 void ResetColours() {
   roles.fill(0);
@@ -55,13 +57,17 @@ void SetColourRole(int role, uint8_t attribute) {
   FollowRoles();
 }
 
-uint8_t Colour(Role role) { return roles[size_t(role) - 1]; }
+uint8_t Colour(Role role) {
+  return roles[size_t(role) - 1];
+}
 
 bool IsMonoEquipment() {
   uint16_t equipment = machine().memory().word(pc::layout::biosData, pc::layout::bda::equipment);
   return (equipment & kEquipmentDisplayBits) == kEquipmentDisplayBits;
 }
 
-bool IsColourDisplay() { return !IsMonoEquipment() && !dialogs.monoForced; }
+bool IsColourDisplay() {
+  return !IsMonoEquipment() && !dialogs.monoForced;
+}
 
 }  // namespace quillo

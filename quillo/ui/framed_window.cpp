@@ -72,8 +72,8 @@ void FramedWindow(std::string_view title, bool clear, int style, uint8_t colour,
   PutText(colour, column, row + height + 1, bottom);
 
   // A frame without an interior on the screen leaves the text window as it was.
-  bool hasInterior = width > 0 && height > 0 &&
-                     Window(column + 1, row + 1, column + width, row + height);
+  bool hasInterior =
+      width > 0 && height > 0 && Window(column + 1, row + 1, column + width, row + height);
   SetTextAttr(colour);
   if (clear && hasInterior) ClrScr();
 }

@@ -54,6 +54,8 @@ char ReadKey() {
   return 0;
 }
 
-void DiscardPendingScan() { pendingScan.reset(); }
+void DiscardPendingScan() {
+  pendingScan.reset();
+}
 
 }  // namespace quillo

@@ -66,8 +66,7 @@ constexpr std::array<KeyAction, 12> kKeys{{
     {key::right, [](Field& f) { ++f.column; }},
     {key::home, [](Field& f) { f.column = 1; }},
     {key::end, [](Field& f) { f.toEnd(); }},
-    {key::ctrlLeft,
-     [](Field& f) { f.column = f.column > kWordJump ? f.column - kWordJump : 1; }},
+    {key::ctrlLeft, [](Field& f) { f.column = f.column > kWordJump ? f.column - kWordJump : 1; }},
     {key::ctrlRight, [](Field& f) { f.column += kWordJump; }},
 }};
 

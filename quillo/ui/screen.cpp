@@ -1,5 +1,6 @@
 #include "quillo/ui/screen.h"
 
+#include <algorithm>
 
 #include "platform/layout.h"
 #include "platform/registers.h"
@@ -29,22 +30,26 @@ uint16_t VideoSegment() {
 
 void WaitWhileRetrace() {
   if (VideoSegment() == pc::layout::monoText || IsMonoEquipment()) return;
-  for (int i = 0; i < kMaxRetraceReads && (machine().in(kStatusPort) & kVerticalRetrace); ++i) {
+  for (int i = 0; i < kMaxRetraceReads && (machine().in(kStatusPort)&kVerticalRetrace); ++i) {
   }
 }
 
 void PutText(uint8_t attribute, int column, int row, std::string_view text) {
   if (row < 1 || row > kScreenRows || column > kScreenColumns) return;
-  WaitWhileRetrace();
+  int first = std::max(column, 1);
+  int last = std::min(column + int(text.size()) - 1, kScreenColumns);
+  auto cellOf = [&](int c) {
+    return uint16_t((attribute << 8) | static_cast<uint8_t>(text[size_t(c - column)]));
+  };
   pc::Memory& memory = machine().memory();
   uint16_t segment = VideoSegment();
-  for (size_t i = 0; i < text.size(); ++i) {
-    int c = column + int(i);
-    if (c > kScreenColumns) break;
-    if (c < 1) continue;
-    uint16_t cell = uint16_t((attribute << 8) | static_cast<uint8_t>(text[i]));
-    memory.setWord(segment, CellOffset(c, row), cell);
-  }
+  // Cells that already show the text are left alone, and a text that changes
+  // nothing needs no wait: a status line redrawn at every keyboard poll
+  // leaves the machine as quiet as it was.
+  while (first <= last && memory.word(segment, CellOffset(first, row)) == cellOf(first)) ++first;
+  if (first > last) return;
+  WaitWhileRetrace();
+  for (int c = first; c <= last; ++c) memory.setWord(segment, CellOffset(c, row), cellOf(c));
 }
 
 uint16_t ReadCell(int column, int row) {
@@ -71,6 +76,8 @@ void HideCursor() {
   machine().interrupt(0x10, r);
 }
 
-void Beep() { machine().tone(80, 5); }
+void Beep() {
+  machine().tone(80, 5);
+}
 
 }  // namespace quillo

@@ -27,7 +27,8 @@ void WaitWhileRetrace();
 
 // Writes the characters of `text` with `attribute` straight into screen
 // memory from (column, row) on, after WaitWhileRetrace. What lies beyond
-// column 80, and a row outside 1-25, is not written.
+// column 80, and a row outside 1-25, is not written. When every cell already
+// holds its character and attribute nothing is written and there is no wait.
 void PutText(uint8_t attribute, int column, int row, std::string_view text);
 
 // The character and attribute word of one cell (0 outside the screen).

@@ -19,7 +19,9 @@ using String = pc::Line;
 // letters that have a capital in the code page into that capital (e-acute,
 // a/o/u-umlaut, a-ring, ae, c-cedilla, n-tilde); LowerCaseChar changes A-Z only.
 char UpperCaseChar(char c);
-constexpr char LowerCaseChar(char c) { return pc::lowerAscii(c); }
+constexpr char LowerCaseChar(char c) {
+  return pc::lowerAscii(c);
+}
 
 // An optional sign and decimal digits, after leading blanks, and nothing else;
 // nothing when the text is empty, holds anything else or overflows an int.
@@ -36,7 +38,9 @@ pc::BoundedString<N> PadRight(const pc::BoundedString<N>& s, size_t n) {
   while (out.size() < n) out.append(' ');
   return out;
 }
-inline String PadRight(std::string_view s, size_t n) { return PadRight(String(s), n); }
+inline String PadRight(std::string_view s, size_t n) {
+  return PadRight(String(s), n);
+}
 
 template <size_t N>
 pc::BoundedString<N> TrimRight(const pc::BoundedString<N>& s) {
@@ -44,7 +48,9 @@ pc::BoundedString<N> TrimRight(const pc::BoundedString<N>& s) {
   while (end > 0 && s[end - 1] == ' ') --end;
   return s.substr(0, end);
 }
-inline String TrimRight(std::string_view s) { return TrimRight(String(s)); }
+inline String TrimRight(std::string_view s) {
+  return TrimRight(String(s));
+}
 
 template <size_t N>
 pc::BoundedString<N> TrimLeft(const pc::BoundedString<N>& s) {
@@ -52,7 +58,9 @@ pc::BoundedString<N> TrimLeft(const pc::BoundedString<N>& s) {
   while (start < s.size() && s[start] == ' ') ++start;
   return s.substr(start);
 }
-inline String TrimLeft(std::string_view s) { return TrimLeft(String(s)); }
+inline String TrimLeft(std::string_view s) {
+  return TrimLeft(String(s));
+}
 
 template <size_t N>
 pc::BoundedString<N> UpperCase(const pc::BoundedString<N>& s) {
@@ -60,7 +68,9 @@ pc::BoundedString<N> UpperCase(const pc::BoundedString<N>& s) {
   for (size_t i = 0; i < s.size(); ++i) out.set(i, UpperCaseChar(s[i]));
   return out;
 }
-inline String UpperCase(std::string_view s) { return UpperCase(String(s)); }
+inline String UpperCase(std::string_view s) {
+  return UpperCase(String(s));
+}
 
 template <size_t N>
 pc::BoundedString<N> LowerCase(const pc::BoundedString<N>& s) {
@@ -68,7 +78,9 @@ pc::BoundedString<N> LowerCase(const pc::BoundedString<N>& s) {
   for (size_t i = 0; i < s.size(); ++i) out.set(i, LowerCaseChar(s[i]));
   return out;
 }
-inline String LowerCase(std::string_view s) { return LowerCase(String(s)); }
+inline String LowerCase(std::string_view s) {
+  return LowerCase(String(s));
+}
 
 // Takes the first word off `s`: leading blanks are removed, then the
 // characters up to the next blank (or the end) and that blank. Returns the

@@ -50,8 +50,12 @@ ScreenPlace CursorInWindow() {
 
 }  // namespace
 
-ScreenPlace CursorOnScreen() { return BiosCursor(); }
-void SetCursorOnScreen(ScreenPlace place) { SetBiosCursor(place); }
+ScreenPlace CursorOnScreen() {
+  return BiosCursor();
+}
+void SetCursorOnScreen(ScreenPlace place) {
+  SetBiosCursor(place);
+}
 
 void InitConsole() {
   window = TextWindow{};
@@ -61,7 +65,9 @@ void InitConsole() {
   DiscardPendingScan();
 }
 
-TextWindow CurrentWindow() { return window; }
+TextWindow CurrentWindow() {
+  return window;
+}
 
 bool Window(int x1, int y1, int x2, int y2) {
   x1 = std::max(x1, 1), y1 = std::max(y1, 1);
@@ -79,16 +85,24 @@ void SetWindow(const TextWindow& w) {
   window = w;
 }
 
-uint8_t TextAttr() { return textAttribute; }
-void SetTextAttr(uint8_t attribute) { textAttribute = attribute; }
+uint8_t TextAttr() {
+  return textAttribute;
+}
+void SetTextAttr(uint8_t attribute) {
+  textAttribute = attribute;
+}
 
 void GotoXY(int x, int y) {
   if (x < 1 || y < 1 || x > window.width() || y > window.height()) return;
   SetBiosCursor({window.x1 + x - 1, window.y1 + y - 1});
 }
 
-int WhereX() { return BiosCursor().column - window.x1 + 1; }
-int WhereY() { return BiosCursor().row - window.y1 + 1; }
+int WhereX() {
+  return BiosCursor().column - window.x1 + 1;
+}
+int WhereY() {
+  return BiosCursor().row - window.y1 + 1;
+}
 
 void ClrScr() {
   BlankRows();
@@ -164,9 +178,13 @@ void WriteLn(std::string_view text) {
   Write("\r\n");
 }
 
-void WriteChar(char c) { Write(std::string_view(&c, 1)); }
+void WriteChar(char c) {
+  Write(std::string_view(&c, 1));
+}
 
-void WriteNumber(long number) { Write(std::to_string(number)); }
+void WriteNumber(long number) {
+  Write(std::to_string(number));
+}
 
 void PutTextInWindow(uint8_t attribute, int column, int row, std::string_view text) {
   PutText(attribute, window.x1 + column - 1, window.y1 + row - 1, text);

@@ -18,9 +18,9 @@
 //   the window.
 // - KeyPressed, ReadKey and ReadKeyCode are in keyboard.h.
 #pragma once
-#include <type_traits>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/strings.h"
@@ -79,7 +79,7 @@ void WriteChar(char c);
 void WriteNumber(long number);
 // A number passed to Write would be taken for a character; say which is meant.
 template <typename T>
-  requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void Write(T) = delete;
 
 // PutText relative to the window's top-left corner: (1, 1) is (x1, y1).

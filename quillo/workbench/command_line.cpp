@@ -4,7 +4,9 @@ namespace quillo {
 
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t'; }
+bool isSeparator(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The options, in the order they are tested: "/DR" before "/D".
 enum class Option { mono, usage, colours, helpFile, compileAndRun, compile };
@@ -16,9 +18,12 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry kOptions[] = {
-    {"/M", true, Option::mono},      {"/?", false, Option::usage},
-    {"/C", false, Option::colours},  {"/H", false, Option::helpFile},
-    {"/DR", false, Option::compileAndRun}, {"/D", false, Option::compile},
+    {"/M", true, Option::mono},
+    {"/?", false, Option::usage},
+    {"/C", false, Option::colours},
+    {"/H", false, Option::helpFile},
+    {"/DR", false, Option::compileAndRun},
+    {"/D", false, Option::compile},
 };
 
 const OptionEntry* findOption(std::string_view upper) {

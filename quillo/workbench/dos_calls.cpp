@@ -116,7 +116,9 @@ std::string currentDirectory(uint8_t drive) {
   return machine().memory().asciiz(scratch.segment(), kNameOffset, 64);
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 }  // namespace
 
@@ -166,8 +168,7 @@ pc::FileName fullPath(std::string_view name) {
       at = end + 1;
     }
   };
-  if (name.empty() || !isSeparator(name[0]))
-    addParts(currentDirectory(uint8_t(drive - 'A' + 1)));
+  if (name.empty() || !isSeparator(name[0])) addParts(currentDirectory(uint8_t(drive - 'A' + 1)));
   addParts(name);
   std::string path{drive, ':'};
   for (const std::string& part : parts) path += "\\" + part;

@@ -29,8 +29,7 @@ UnattendedKeyboard::UnattendedKeyboard() {
   get.ax = uint16_t(0x3500 | kKeyboardVector);
   get = dos(get);
   previous_ = {get.es, get.bx};
-  entry_ = machine().addHandler([this](pc::Regs& r) { keyboard(r); },
-                                machine().dos().currentPsp());
+  entry_ = machine().addHandler([this](pc::Regs& r) { keyboard(r); }, machine().dos().currentPsp());
   pc::Regs set;
   set.ax = uint16_t(0x2500 | kKeyboardVector);
   set.ds = entry_.segment;

@@ -14,19 +14,33 @@ using testing::Cp;
 using testing::UiMachine;
 
 // Writes `pattern` with '-' standing for the style's horizontal line, '|'
-// for its vertical line and the corners as 'a' 'b' (top) 'c' 'd' (bottom).
+// for its vertical line and the corners as '{' '}' (top) '[' ']' (bottom).
 std::string Glyphs(const std::string& pattern, int style = 1) {
   const FrameStyle& f = FrameStyleOf(style);
   std::string out;
   for (char c : pattern) {
     switch (c) {
-      case '-': out += char(f.horizontal); break;
-      case '|': out += char(f.vertical); break;
-      case 'a': out += char(f.topLeft); break;
-      case 'b': out += char(f.topRight); break;
-      case 'c': out += char(f.bottomLeft); break;
-      case 'd': out += char(f.bottomRight); break;
-      default: out += c; break;
+      case '-':
+        out += char(f.horizontal);
+        break;
+      case '|':
+        out += char(f.vertical);
+        break;
+      case '{':
+        out += char(f.topLeft);
+        break;
+      case '}':
+        out += char(f.topRight);
+        break;
+      case '[':
+        out += char(f.bottomLeft);
+        break;
+      case ']':
+        out += char(f.bottomRight);
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -47,13 +61,13 @@ TEST(UiFramedWindow, SingleLineFrameCellByCell) {
   FrameFixture m;
   m.draw("Ab");
   EXPECT_EQ(m.row(4), "..........");
-  EXPECT_EQ(m.row(5), Glyphs(".a--Ab--b."));
+  EXPECT_EQ(m.row(5), Glyphs(".{--Ab--}."));
   EXPECT_EQ(m.row(6), Glyphs(".|      |."));
   EXPECT_EQ(m.row(7), Glyphs(".|      |."));
   EXPECT_EQ(m.row(8), Glyphs(".|      |."));
-  EXPECT_EQ(m.row(9), Glyphs(".c------d."));
+  EXPECT_EQ(m.row(9), Glyphs(".[------]."));
   EXPECT_EQ(m.row(10), "..........");
-  EXPECT_EQ(Glyphs("ab|-cd"), Cp({218, 191, 179, 196, 192, 217}));
+  EXPECT_EQ(Glyphs("{}|-[]"), Cp({218, 191, 179, 196, 192, 217}));
   for (int row = 5; row <= 9; ++row)
     for (int column = 10; column <= 17; ++column)
       EXPECT_EQ(m.attr(column, row), 0x1E) << column << "," << row;
@@ -66,13 +80,13 @@ TEST(UiFramedWindow, TitleIsCutAndCentredWithTheOddCellOnTheRight) {
     int width;
     std::string title, top;
   };
-  for (const Case& c : {Case{6, "Ab", "a--Ab--b"}, Case{5, "Ab", "a-Ab--b"},
-                        Case{4, "Abcdefg", "aAbcdb"}, Case{4, "", "a----b"},
-                        Case{3, " T ", "a T b"}, Case{0, "x", "ab"}}) {
+  for (const Case& c :
+       {Case{6, "Ab", "{--Ab--}"}, Case{5, "Ab", "{-Ab--}"}, Case{4, "Abcdefg", "{Abcd}"},
+        Case{4, "", "{----}"}, Case{3, " T ", "{ T }"}, Case{0, "x", "{}"}}) {
     UiMachine m;
     FramedWindow(c.title, false, 2, 0x70, 1, 1, c.width, 1);
     EXPECT_EQ(m.text(1, 1, c.width + 2), Glyphs(c.top, 2)) << c.width << " " << c.title;
-    EXPECT_EQ(m.text(3, 1, c.width + 2), Glyphs("c" + std::string(size_t(c.width), '-') + "d", 2));
+    EXPECT_EQ(m.text(3, 1, c.width + 2), Glyphs("[" + std::string(size_t(c.width), '-') + "]", 2));
   }
 }
 
@@ -83,13 +97,13 @@ TEST(UiFramedWindow, ScrollMarksAndThumb) {
   };
   const std::string up = Cp({24}), down = Cp({25}), both = Cp({18}), box = Cp({254});
   for (const Case& c : {
-           Case{scrollMark::none, 0, "a------b", "|      |", "|      |", "|      |", "c------d"},
-           Case{scrollMark::up, 1, "a----- " + up, "|      " + box, "|      |", "|      |",
-                "c------d"},
-           Case{scrollMark::down, 2, "a------b", "|      |", "|      " + box, "|      |",
-                "c----- " + down},
-           Case{scrollMark::both, 9, "a----- " + both, "|      |", "|      |", "|      " + box,
-                "c----- " + both},
+           Case{scrollMark::none, 0, "{------}", "|      |", "|      |", "|      |", "[------]"},
+           Case{scrollMark::up, 1, "{----- " + up, "|      " + box, "|      |", "|      |",
+                "[------]"},
+           Case{scrollMark::down, 2, "{------}", "|      |", "|      " + box, "|      |",
+                "[----- " + down},
+           Case{scrollMark::both, 9, "{----- " + both, "|      |", "|      |", "|      " + box,
+                "[----- " + both},
        }) {
     FrameFixture m;
     m.draw("", c.marks, c.thumb);
@@ -102,13 +116,13 @@ TEST(UiFramedWindow, ScrollMarksAndThumb) {
 }
 
 TEST(UiFramedWindow, StylesBlankSingleDoubleAndAboveTwo) {
-  EXPECT_EQ(Glyphs("a-b|cd", 0), "      ");
-  EXPECT_EQ(Glyphs("a-b|cd", 2), Cp({201, 205, 187, 186, 200, 188}));
+  EXPECT_EQ(Glyphs("{-}|[]", 0), "      ");
+  EXPECT_EQ(Glyphs("{-}|[]", 2), Cp({201, 205, 187, 186, 200, 188}));
   EXPECT_EQ(&FrameStyleOf(7), &FrameStyleOf(2));
   EXPECT_EQ(&FrameStyleOf(-1), &FrameStyleOf(0));
   FrameFixture m;
   m.draw("", scrollMark::none, 0, 5);
-  EXPECT_EQ(m.row(5), Glyphs(".a------b.", 2));
+  EXPECT_EQ(m.row(5), Glyphs(".{------}.", 2));
   m.draw("", scrollMark::none, 0, 0);
   EXPECT_EQ(m.row(5), "." + std::string(8, ' ') + ".");
 }
@@ -133,12 +147,12 @@ TEST(UiFramedWindow, OutputInsideStaysInsideTheInterior) {
   FrameFixture m;
   m.draw("Title");
   Write("The quick brown fox jumps over the lazy dog\r\nand more");
-  EXPECT_EQ(m.row(5), Glyphs(".aTitle-b."));
+  EXPECT_EQ(m.row(5), Glyphs(".{Title-}."));
   for (int row = 6; row <= 8; ++row) {
     EXPECT_EQ(m.text(row, 9, 10), Glyphs(".|")) << row;
     EXPECT_EQ(m.text(row, 17, 18), Glyphs("|.")) << row;
   }
-  EXPECT_EQ(m.row(9), Glyphs(".c------d."));
+  EXPECT_EQ(m.row(9), Glyphs(".[------]."));
   EXPECT_EQ(m.text(7, 11, 16), "and mo");
   EXPECT_EQ(m.text(8, 11, 16), "re    ");
 }
@@ -149,8 +163,8 @@ TEST(UiFramedWindow, AFrameWithoutInteriorKeepsTheWindow) {
   m.fill('.');
   FramedWindow("", true, 1, 0x1E, 30, 5, 0, 0);
   EXPECT_EQ(CurrentWindow(), (TextWindow{2, 2, 10, 10}));
-  EXPECT_EQ(m.text(5, 30, 31), Glyphs("ab"));
-  EXPECT_EQ(m.text(6, 30, 31), Glyphs("cd"));
+  EXPECT_EQ(m.text(5, 30, 31), Glyphs("{}"));
+  EXPECT_EQ(m.text(6, 30, 31), Glyphs("[]"));
   EXPECT_EQ(m.text(2, 2, 10), ".........");  // nothing was cleared
 }
 

@@ -96,10 +96,10 @@ TEST(UiSavedRows, RestoreRowsAroundSkipsASideThatReachesTheEdge) {
     RestoreRowsAround(*saved, 2, 24, c.left, 3, c.right, 23);
     for (int column = 1; column <= 80; ++column) {
       bool expectRestored = column < c.firstRestored || column > c.lastRestored;
-      EXPECT_EQ(m.restored(column, 12), expectRestored) << c.left << "-" << c.right << " "
-                                                        << column;
+      EXPECT_EQ(m.restored(column, 12), expectRestored)
+          << c.left << "-" << c.right << " " << column;
     }
-    EXPECT_TRUE(m.restored(40, 2));  // above the rectangle
+    EXPECT_TRUE(m.restored(40, 2));   // above the rectangle
     EXPECT_TRUE(m.restored(40, 24));  // below it
     EXPECT_EQ(m.ch(40, 1), '#');      // not among the rows given
   }

@@ -50,8 +50,26 @@ TEST(UiScreen, RetraceWaitOnColourOnlyAndNeverBlocking) {
 
   UiMachine mono(pc::Adapter::mono);
   before = mono.pc.activity();
-  for (int i = 0; i < 100; ++i) PutText(0x07, 1, 1, "x");
+  for (int i = 0; i < 100; ++i) PutText(0x07, 1, 1, std::to_string(i));
   EXPECT_EQ(mono.pc.activity(), before);
+  EXPECT_EQ(mono.text(1, 1, 2), "99");
+}
+
+// Text that is on the screen already is not written again and costs no port
+// read, so a row redrawn at every keyboard poll keeps the machine quiet.
+TEST(UiScreen, PutTextOfWhatIsThereAlreadyLeavesTheMachineQuiet) {
+  UiMachine m;
+  PutText(0x1E, 5, 5, "12:00");
+  uint64_t before = m.pc.activity();
+  PutText(0x1E, 5, 5, "12:00");
+  EXPECT_EQ(m.pc.activity(), before);
+  PutText(0x1F, 5, 5, "12:00");  // another attribute is a change
+  EXPECT_GT(m.pc.activity(), before);
+  EXPECT_EQ(m.attr(9, 5), 0x1F);
+  before = m.pc.activity();
+  PutText(0x1F, 5, 5, "12:01");
+  EXPECT_GT(m.pc.activity(), before);
+  EXPECT_EQ(m.text(5, 5, 9), "12:01");
 }
 
 TEST(UiScreen, StatusBarFillsRow25InTheStatusColour) {
@@ -78,6 +96,9 @@ TEST(UiScreen, ReadScreenRowAndReadWindowRow) {
   EXPECT_EQ(ReadScreenRow(26), "");
   Window(3, 5, 10, 9);  // 8 wide: the row read is 7 characters from column 3
   EXPECT_EQ(ReadWindowRow(3), "2345678");
+  PutTextInWindow(0x1E, 2, 3, "XY");
+  EXPECT_EQ(m.text(7, 1, 6), "012XY5");
+  EXPECT_EQ(m.attr(4, 7), 0x1E);
 }
 
 TEST(UiScreen, HideCursorBeepAndClearScreen) {

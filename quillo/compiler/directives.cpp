@@ -1,0 +1,96 @@
+#include "quillo/compiler/directives.h"
+
+#include <array>
+#include <string>
+
+#include "quillo/compiler/pages.h"
+
+namespace quillo {
+
+namespace {
+
+using DirectiveProc = Outcome (*)(CompileState&, std::string_view operand);
+
+enum class Acts : uint8_t {
+  always,      // whatever the condition: "!IF ", "!ELSE", "!ENDIF"
+  bothPasses,  // when the condition holds, in the scanning pass too
+  compileOnly  // when the condition holds, in the compile pass only
+};
+
+struct Directive {
+  std::string_view keyword;  // a prefix of the upper-cased line
+  Acts acts;
+  DirectiveProc proc;
+};
+
+Outcome ifDirective(CompileState& s, std::string_view operand) {
+  return s.conditions.openIf(operand);
+}
+Outcome elseDirective(CompileState& s, std::string_view) {
+  return s.conditions.elseBranch();
+}
+Outcome endifDirective(CompileState& s, std::string_view) {
+  return s.conditions.endIf();
+}
+Outcome includeDirective(CompileState& s, std::string_view operand) {
+  return s.sources.include(operand);
+}
+Outcome endDirective(CompileState& s, std::string_view) {
+  s.sources.endSource();
+  return std::nullopt;
+}
+Outcome defineDirective(CompileState& s, std::string_view operand) {
+  return s.conditions.define(operand);
+}
+Outcome textMemoryDirective(CompileState& s, std::string_view operand) {
+  return s.memories.define(operand);
+}
+Outcome comment(CompileState&, std::string_view) {
+  return std::nullopt;
+}
+
+// The order is part of the language: "!ENDIF" is tested before "!END.",
+// and a line starting "!PAGES" is "!PAGE".
+constexpr std::array<Directive, 17> kDirectives{{
+    {"!IF ", Acts::always, ifDirective},
+    {"!ELSE", Acts::always, elseDirective},
+    {"!ENDIF", Acts::always, endifDirective},
+    {"!INCLUDE", Acts::bothPasses, includeDirective},
+    {"!CATEGORY", Acts::bothPasses, CategoryDirective},
+    {"!END.", Acts::bothPasses, endDirective},
+    {"!DEFINE ", Acts::compileOnly, defineDirective},
+    {"!!", Acts::compileOnly, textMemoryDirective},
+    {"!WINDOW", Acts::compileOnly, WindowDirective},
+    {"!COLORS", Acts::compileOnly, ColorsDirective},
+    {"!BORDER", Acts::compileOnly, BorderDirective},
+    {"!PAGE", Acts::compileOnly, PageDirective},
+    {"!OVERLAY", Acts::compileOnly, OverlayDirective},
+    {"!DELAY", Acts::compileOnly, DelayDirective},
+    {"!AUTOPAGE", Acts::compileOnly, AutopageDirective},
+    {"!.", Acts::compileOnly, comment},
+    {"!REM", Acts::compileOnly, comment},
+}};
+
+}  // namespace
+
+Outcome CompileLine(CompileState& s, std::string_view line) {
+  bool compiling = s.pass == Pass::compile;
+  if (line.empty() || line[0] != '!') {
+    if (compiling && s.conditions.active()) return CompileTextLine(s, line);
+    return std::nullopt;
+  }
+  std::string upper = pc::upperAscii(line);
+  for (const Directive& d : kDirectives) {
+    if (upper.compare(0, d.keyword.size(), d.keyword) != 0) continue;
+    if (d.acts != Acts::always) {
+      if (!s.conditions.active()) return std::nullopt;
+      if (d.acts == Acts::compileOnly && !compiling) return std::nullopt;
+    }
+    return d.proc(s, line.substr(d.keyword.size()));
+  }
+  if (compiling && s.conditions.active())
+    return Fail("Command not recognised: \r\n " + upper, compileStatus::directive);
+  return std::nullopt;
+}
+
+}  // namespace quillo

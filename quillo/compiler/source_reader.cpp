@@ -1,0 +1,223 @@
+#include "quillo/compiler/source_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/dos.h"
+#include "quillo/editor/editor_file_names.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr size_t kReadChunk = 16 * 1024;
+constexpr uint8_t kCtrlZ = 26;
+constexpr size_t kNotFoundWidth = 50;
+
+pc::BoundedString<7> sourceExtension(".HLS");
+
+bool selectsEditor(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace
+
+void SetSourceExtension(std::string_view extension) {
+  sourceExtension.assign(extension);
+}
+
+std::string_view SourceExtension() {
+  return sourceExtension.view();
+}
+
+SourceReader::SourceReader(CompilerDos& dos, const EditorText& editor)
+    : dos_(dos), editor_(editor) {
+  stack_.reserve(kMaxIncludeDepth + 1);
+}
+
+SourceReader::~SourceReader() {
+  closeAll();
+}
+
+pc::FileName SourceReader::complete(std::string_view name) {
+  return expandFileName(name, SourceExtension(), dos_.currentDrive(),
+                        [this](uint8_t drive) { return dos_.currentDirectory(drive); });
+}
+
+DosPlace SourceReader::here() {
+  DosPlace place;
+  place.drive = dos_.currentDrive();
+  place.directory = dos_.currentDirectory(place.drive).value_or("");
+  return place;
+}
+
+MainSource SourceReader::resolveMain(std::string_view givenName) {
+  pc::FileName editorName = editor_.fileName;
+  if (editorName.empty()) editorName = complete("NONAME");
+  if (selectsEditor(givenName)) return {editorName, true};
+  pc::FileName full = complete(givenName);
+  if (editor_.present && pc::equalIgnoringCase(full.view(), editor_.fileName.view()))
+    return {full, true};
+  return {full, false};
+}
+
+void SourceReader::startPass() {
+  closeAll();
+  readPosition_ = 0;
+  errorPosition_ = 0;
+  atEnd_ = false;
+  readFailed_ = false;
+}
+
+void SourceReader::closeAll() {
+  for (SourceEntry& s : stack_) close(s);
+  stack_.clear();
+}
+
+void SourceReader::close(SourceEntry& s) {
+  if (!s.editor && s.handle) dos_.close(s.handle);
+  s.handle = 0;
+}
+
+Outcome SourceReader::openMain(const MainSource& main) {
+  if (!main.editor && pc::upperAscii(main.name.view()).find(".HLP") != std::string::npos) {
+    std::string message = "Input filename not allowed : " + main.name.str();
+    return FailPlain(message, compileStatus::directive);
+  }
+  Outcome failure = push(main.name, main.editor);
+  if (failure) failure->kind = CompileFailure::Kind::plain;
+  if (failure) failure->status = compileStatus::directive;
+  return failure;
+}
+
+Outcome SourceReader::include(std::string_view operand) {
+  if (depth() >= kMaxIncludeDepth)
+    return Fail("Too many nested include files", compileStatus::directive);
+  size_t start = operand.find_first_not_of(' ');
+  std::string_view name = start == std::string_view::npos ? "" : operand.substr(start);
+  name = name.substr(0, name.find(' '));
+  pc::FileName full = complete(name);
+  bool editor = editor_.present && pc::equalIgnoringCase(full.view(), editor_.fileName.view());
+  return push(full, editor);
+}
+
+Outcome SourceReader::push(const pc::FileName& name, bool editor) {
+  SourceEntry s;
+  s.name = name;
+  s.editor = editor;
+  if (!editor) {
+    DosResult opened = dos_.open(name.view());
+    if (!opened.ok()) {
+      std::string shown = RelativeName(name.view(), here()).str();
+      if (opened.error == pc::doserr::fileNotFound || opened.error == pc::doserr::pathNotFound)
+        return Fail("File not found: " + ShortenedName(shown, kNotFoundWidth),
+                    compileStatus::unnumbered);
+      return Fail("Unable to open file " + shown, compileStatus::unnumbered);
+    }
+    s.handle = opened.value;
+    s.buffer.resize(kReadChunk);
+  }
+  stack_.push_back(std::move(s));
+  // A source that holds nothing is used up at once.
+  if (editor)
+    atEnd_ = readPosition_ >= editor_.text.size();
+  else
+    atEnd_ = diskAtEnd(stack_.back()) && !readFailed_;
+  return std::nullopt;
+}
+
+bool SourceReader::refill(SourceEntry& s) {
+  s.position = s.filled = 0;
+  if (s.fileEnd) return true;
+  DosResult got = dos_.read(s.handle, s.buffer);
+  if (!got.ok()) {
+    s.fileEnd = true;
+    return false;
+  }
+  s.filled = got.value;
+  if (got.value < s.buffer.size()) s.fileEnd = true;
+  return true;
+}
+
+// A text file ends with its last byte or at a Ctrl-Z.
+bool SourceReader::diskAtEnd(SourceEntry& s) {
+  if (s.position == s.filled && !refill(s)) readFailed_ = true;
+  return s.position == s.filled || s.buffer[s.position] == kCtrlZ;
+}
+
+Outcome SourceReader::readLine(pc::Line& line) {
+  line.clear();
+  SourceEntry& s = stack_.back();
+  ++s.lines;
+  if (s.editor) {
+    readEditorLine(line);
+    return std::nullopt;
+  }
+  return readDiskLine(s, line);
+}
+
+void SourceReader::readEditorLine(pc::Line& line) {
+  errorPosition_ = readPosition_;
+  std::span<const uint8_t> text = editor_.text;
+  std::array<char, kMaxSourceLine> kept{};
+  size_t length = 0;
+  while (readPosition_ < text.size()) {
+    uint8_t c = text[readPosition_++];
+    if (c == '\n') break;
+    if (c == '\r') continue;
+    if (length < kept.size()) kept[length++] = char(c);
+  }
+  line.assign(std::string_view(kept.data(), length));
+  atEnd_ = readPosition_ >= text.size();
+}
+
+Outcome SourceReader::readDiskLine(SourceEntry& s, pc::Line& line) {
+  std::array<char, kMaxSourceLine> kept{};
+  size_t length = 0;
+  for (;;) {
+    if (s.position == s.filled && !refill(s)) readFailed_ = true;
+    if (s.position == s.filled) break;
+    uint8_t c = s.buffer[s.position];
+    if (c == '\r' || c == '\n' || c == kCtrlZ) break;
+    if (length < kept.size()) kept[length++] = char(c);
+    ++s.position;
+  }
+  line.assign(std::string_view(kept.data(), length));
+  if (s.position < s.filled && s.buffer[s.position] == '\r') {
+    ++s.position;
+    if (s.position == s.filled && !refill(s)) readFailed_ = true;
+  }
+  if (s.position < s.filled && s.buffer[s.position] == '\n') ++s.position;
+  atEnd_ = diskAtEnd(s);
+  if (readFailed_) {
+    atEnd_ = true;
+    return Fail("Error reading " + RelativeName(s.name.view(), here()).str(),
+                compileStatus::unnumbered);
+  }
+  return std::nullopt;
+}
+
+bool SourceReader::finishSources() {
+  while (atEnd_ && depth() > 0) {
+    close(stack_.back());
+    stack_.pop_back();
+    SourceEntry& below = stack_.back();
+    atEnd_ = below.editor ? readPosition_ >= editor_.text.size() : diskAtEnd(below);
+  }
+  if (!atEnd_) return false;
+  closeAll();
+  return true;
+}
+
+uint32_t SourceReader::editorOffsetOf(int column) const {
+  uint32_t offset = errorPosition_;
+  std::span<const uint8_t> text = editor_.text;
+  for (int kept = 0; offset < text.size(); ++offset) {
+    if (text[offset] == '\n') break;
+    if (text[offset] == '\r') continue;
+    if (kept++ == column) break;
+  }
+  return offset;
+}
+
+}  // namespace quillo

@@ -1,0 +1,100 @@
+// Where source lines come from: the main source and up to four nested
+// include files, each a disk file read through DOS or the editor's text.
+// Every pass starts afresh: nothing open, the editor's read position at 0.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
+#include "quillo/compiler/compile_failure.h"
+#include "quillo/compiler/compiler_dos.h"
+#include "quillo/compiler/editor_text.h"
+#include "quillo/compiler/file_names.h"
+
+namespace quillo {
+
+constexpr int kMaxIncludeDepth = 4;  // above the main source
+constexpr size_t kMaxSourceLine = 255;
+
+// The default extension of source names (".HLS"), set by the workbench.
+void SetSourceExtension(std::string_view extension);
+std::string_view SourceExtension();
+
+struct SourceEntry {
+  pc::FileName name;     // full DOS name; for the editor's text the editor's file name
+  bool editor = false;   // lines come from the editor's buffer
+  uint32_t lines = 0;    // lines read so far from this source
+  uint16_t handle = 0;
+  // Disk sources: what has been read from the file and not yet taken.
+  std::vector<uint8_t> buffer;
+  size_t position = 0, filled = 0;
+  bool fileEnd = false;  // DOS has given the last bytes
+};
+
+// The main source as Compile names it.
+struct MainSource {
+  pc::FileName name;  // full DOS name (the editor's file name for its text)
+  bool editor = false;
+};
+
+class SourceReader {
+ public:
+  SourceReader(CompilerDos& dos, const EditorText& editor);
+  ~SourceReader();
+  SourceReader(const SourceReader&) = delete;
+  SourceReader& operator=(const SourceReader&) = delete;
+
+  // The full upper-case name of a source name, with the default extension.
+  pc::FileName complete(std::string_view name);
+  DosPlace here();
+  // Which source a name selects: "*" or "?" in it, or the editor's file name,
+  // select the editor's text.
+  MainSource resolveMain(std::string_view givenName);
+
+  // Closes everything and starts the editor's text from its beginning.
+  void startPass();
+  // Opens the main source: a ".HLP" name and a missing file are refused.
+  Outcome openMain(const MainSource& main);
+  // "!INCLUDE": `operand` is the text after the keyword.
+  Outcome include(std::string_view operand);
+
+  // The next line of the current source, at most 255 characters, without
+  // its line end; the line counter of the source goes up.
+  Outcome readLine(pc::Line& line);
+  bool atEnd() const { return atEnd_; }
+  void endSource() { atEnd_ = true; }
+  // Closes the include files that are used up and goes on in the source
+  // below; true when the main source is used up too (the pass is over, and
+  // everything is closed).
+  bool finishSources();
+  void closeAll();
+
+  int depth() const { return int(stack_.size()) - 1; }  // -1 when nothing is open
+  const SourceEntry& entry(int level) const { return stack_[size_t(level)]; }
+  const SourceEntry& current() const { return stack_.back(); }
+
+  // Buffer offset of the start of the last line read from the editor's text,
+  // and of a character of that line.
+  uint32_t errorPosition() const { return errorPosition_; }
+  uint32_t editorOffsetOf(int column) const;
+
+ private:
+  Outcome push(const pc::FileName& name, bool editor);
+  Outcome readDiskLine(SourceEntry& s, pc::Line& line);
+  void readEditorLine(pc::Line& line);
+  bool refill(SourceEntry& s);  // false on a read error
+  bool diskAtEnd(SourceEntry& s);
+  void close(SourceEntry& s);
+
+  CompilerDos& dos_;
+  EditorText editor_;
+  std::vector<SourceEntry> stack_;
+  uint32_t readPosition_ = 0;
+  uint32_t errorPosition_ = 0;
+  bool atEnd_ = false;
+  bool readFailed_ = false;
+};
+
+}  // namespace quillo

@@ -1,0 +1,67 @@
+// Text memories ("!!name="text"", used as "!!(name)") and titles, whose
+// quoted text may use them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text.h"
+#include "quillo/compiler/compile_failure.h"
+
+namespace quillo {
+
+constexpr size_t kMaxTextMemories = 64;
+constexpr size_t kTextMemoryEntry = 60;  // "NAME=text"
+
+// A line being compiled, with the column of the source line that each of its
+// bytes came from, so that an error can point at the character at fault.
+struct MappedLine {
+  pc::Line text;
+  std::array<uint8_t, pc::Line::capacity()> origin{};
+
+  void clear() { text.clear(); }
+  void push(char c, uint8_t from) {
+    if (text.full()) return;
+    origin[text.size()] = from;
+    text.append(c);
+  }
+  // The source column of byte i; past the end, the column after the last byte.
+  int columnOf(size_t i) const;
+};
+
+// A title as "!CATEGORY", "!PAGE" and text memory definitions take it: the
+// text between the first double quote and the next (or the end of the line),
+// with text memories expanded; "DISPLAY=" and a letter in the rest of the
+// line give the display mode (A-Z: 1-26, otherwise 0).
+struct TitleText {
+  pc::Line text;
+  uint8_t displayMode = 0;
+};
+
+class TextMemories {
+ public:
+  void reset() { *this = TextMemories{}; }
+
+  // `definition` is the line after "!!".
+  Outcome define(std::string_view definition);
+  // Replaces each "!!(name)" by the text stored under the name, left to
+  // right; inserted text is not scanned again and the result is cut to 255.
+  // Inserted bytes point at the "!!(" they replace.
+  Outcome expand(MappedLine& line) const;
+  Outcome expand(pc::Line& text) const;
+
+  Outcome parseTitle(std::string_view rest, TitleText& title) const;
+
+ private:
+  // The entry of a name, or -1.
+  int find(std::string_view name) const;
+
+  std::array<pc::BoundedString<kTextMemoryEntry>, kMaxTextMemories> entries_{};
+};
+
+// The title record: display mode byte, then the title, 80 bytes at most. A
+// byte 0 in the title, which would read as the start of a frame mark, is
+// written as a blank.
+pc::BoundedString<80> TitleRecord(const TitleText& title);
+
+}  // namespace quillo

@@ -1,0 +1,11 @@
+// quillo: the help workbench, as a program on the PC.
+#include "platform/runner.h"
+#include "quillo/ui/machine.h"
+#include "quillo/workbench/startup.h"
+
+int main(int argc, char** argv) {
+  return pc::runProgram(argc, argv, "C:\\QUILLO.EXE", [](pc::Pc& pc) {
+    quillo::setMachine(pc);
+    return quillo::StartWorkbench();
+  });
+}

@@ -1,0 +1,77 @@
+#include "quillo/workbench/startup.h"
+
+#include <string>
+
+#include "platform/pc.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/dialogs.h"
+#include "quillo/ui/keyboard.h"
+#include "quillo/ui/machine.h"
+#include "quillo/ui/text_window.h"
+#include "quillo/workbench/colour_list.h"
+#include "quillo/workbench/command_line.h"
+#include "quillo/workbench/dos_calls.h"
+#include "quillo/workbench/from_dos.h"
+#include "quillo/workbench/screen.h"
+#include "quillo/workbench/title_window.h"
+#include "quillo/workbench/usage.h"
+
+namespace quillo {
+
+namespace {
+
+// What the program keeps of the block DOS gave it (64 KiB, its code and
+// data); the rest goes back to DOS for the editor's text and the compiler.
+constexpr uint16_t kProgramParagraphs = 0x1000;
+
+// On the host the PC's screen goes when the program ends: lines the user
+// must still read are also left for the host's standard error.
+void tellHostLines(std::string_view text) {
+  while (!text.empty()) {
+    size_t end = text.find("\r\n");
+    machine().tellHost(std::string(text.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 2);
+  }
+}
+
+void finalScreen(uint8_t startAttribute) {
+  clearWholeScreen(startAttribute);
+  writeStandardOutput(kProgramTitle);
+}
+
+}  // namespace
+
+int StartWorkbench() {
+  keepProgramBlock(kProgramParagraphs);
+  const uint8_t startAttribute = attributeAtCursor();
+  InitConsole();
+
+  StartupOptions options;
+  options.colours = defaultColours(IsMonoEquipment());
+  parseCommandLine(splitParameters(commandTail()), options, nameExists);
+  if (options.usage) {
+    writeUsage(startAttribute);
+    tellHostLines(usageText());
+    return 0;
+  }
+  loadColourList(options.colours, options.mono);
+  if (!options.mainFile.empty()) options.mainFile = fullPath(options.mainFile);
+
+  if (options.mainFile.empty()) {
+    if (options.fromDos != FromDos::no) {
+      writeStandardOutput(std::string(kNoFileName) + "\r\n");
+      machine().tellHost(std::string(kNoFileName));
+      return 1;
+    }
+    ShowTitleWindow();
+    ReadKeyCode();
+  }
+  if (options.fromDos != FromDos::no) return CompileFromDos(options, startAttribute);
+
+  MessageBox(kOnlyCompilingFromDos);
+  finalScreen(startAttribute);
+  return 0;
+}
+
+}  // namespace quillo

@@ -1,0 +1,129 @@
+// The start-up's screens drawn on a PC of their own: the title window, the
+// usage text, and the keyboard that answers when no key will come.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/pc.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/keyboard.h"
+#include "quillo/ui/machine.h"
+#include "quillo/ui/text_window.h"
+#include "quillo/workbench/colour_list.h"
+#include "quillo/workbench/title_window.h"
+#include "quillo/workbench/unattended_keyboard.h"
+#include "quillo/workbench/usage.h"
+#include "tests/platform/fake_frontend.h"
+
+namespace quillo {
+namespace {
+
+class WorkbenchScreens : public ::testing::Test {
+ protected:
+  WorkbenchScreens() : machine_(pc::Settings{}, fe_) {
+    setMachine(machine_);
+    ResetColours();
+    InitConsole();
+  }
+  // Row and column from 1, as the screen counts them.
+  uint16_t cell(int row, int column) {
+    return machine_.memory().word(machine_.textSegment(),
+                                  uint16_t((row - 1) * 160 + (column - 1) * 2));
+  }
+  std::string rowText(int row, int from = 1, int to = 80) {
+    std::string text;
+    for (int c = from; c <= to; ++c) text += char(cell(row, c) & 0xFF);
+    return text;
+  }
+
+  pc::testing::FakeFrontEnd fe_;
+  pc::Pc machine_;
+};
+
+TEST_F(WorkbenchScreens, UsageTextStartsAtTheTopOfAClearedScreen) {
+  machine_.memory().setWord(machine_.textSegment(), 24 * 160, 0x4E41);  // 'A' on row 25
+  writeUsage(0x07);
+  const std::string expected[] = {
+      " The Quillo 4.1  - Optional command line parameters:",
+      std::string(53, '-'),
+      "quillo fn /? /m /h /c#:#:#:#:#:#:#:#:#:#:#:#:#:#",
+      "",
+      "fn    = File name to edit on entry",
+      "/?    = Write this info and terminate",
+      "/d    = Compile from DOS command line. \"fn\" must be specified.",
+      "/dr   = Compile and run from DOS command line. Specify \"fn\".",
+      "/m    = Use the mono set of colors, even if a color card is found",
+      "/h... = Default name of on-line Help file. eg. /h\\quillo\\quillo.hlp",
+      "/c... = Specify up to 14 colors for:",
+      "        1..5 = Editor: text, header, block, highlight, border",
+      "        6..8 = Messages, Compile window, Status line",
+      "        9,10 = Top line highlight, Command help window",
+      "      11..14 = Filename window: border, heading, text, cursor",
+      "      See color table in F1-Help for color values. 0=use default.",
+      "      eg. to change just the editor border to red: /c0:0:0:0:4",
+  };
+  int row = 1;
+  for (const std::string& line : expected) {
+    std::string padded = line + std::string(80 - line.size(), ' ');
+    EXPECT_EQ(rowText(row), padded) << "row " << row;
+    ++row;
+  }
+  for (; row <= 25; ++row) EXPECT_EQ(rowText(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(cell(25, 1) >> 8, 0x07);
+}
+
+TEST_F(WorkbenchScreens, TitleWindowIsFramedAtColumnTwentyRowEightInTheMessagesColour) {
+  loadColourList(defaultColours(false), false);
+  ShowTitleWindow();
+  const uint8_t colour = Colour(Role::messages);
+  ASSERT_EQ(colour, 0x1E);
+  // Frame: columns 20-63, rows 8-17 (42 x 8 inside).
+  EXPECT_EQ(cell(8, 20), 0x1E00 | 201);
+  EXPECT_EQ(cell(8, 63), 0x1E00 | 187);
+  EXPECT_EQ(cell(17, 20), 0x1E00 | 200);
+  EXPECT_EQ(cell(17, 63), 0x1E00 | 188);
+  EXPECT_EQ(cell(12, 20), 0x1E00 | 186);
+  EXPECT_EQ(cell(8, 19) >> 8, 0x07);
+  EXPECT_EQ(cell(18, 20) >> 8, 0x07);
+  // Inside, from column 21 and row 9.
+  EXPECT_EQ(rowText(10, 33, 48), " The Quillo 4.1 ");
+  EXPECT_EQ(rowText(11, 21, 62), " Creating interactive hypertext documents ");
+  EXPECT_EQ(rowText(12, 21, 62), "             and help files               ");
+  EXPECT_EQ(rowText(15, 34, 51), "Any key to start..");
+  EXPECT_EQ(rowText(9, 21, 62), std::string(42, ' '));
+  EXPECT_EQ(cell(16, 40), 0x1E20);
+}
+
+TEST_F(WorkbenchScreens, TitleWindowFollowsTheColourList) {
+  ColourList mono = defaultColours(true);
+  loadColourList(mono, true);
+  ShowTitleWindow();
+  EXPECT_EQ(cell(8, 20), 0x7000 | 201);
+  ColourList changed = defaultColours(false);
+  applyColourOption(changed, "0:0:0:0:0:79");
+  loadColourList(changed, false);
+  ShowTitleWindow();
+  EXPECT_EQ(cell(8, 20), 0x4F00 | 201);
+}
+
+TEST_F(WorkbenchScreens, UnattendedKeyboardAnswersEscOnlyWhenNoKeyWillCome) {
+  fe_.keys = {0x1E61};  // 'a'
+  {
+    UnattendedKeyboard unattended;
+    EXPECT_EQ(ReadKeyCode(), 'a');
+    // The script is used up: a poll finds nothing, a wait gets Esc.
+    EXPECT_FALSE(KeyPressed());
+    EXPECT_EQ(ReadKeyCode(), 0x1B);
+    EXPECT_EQ(ReadKeyCode(), 0x1B);
+    // A key a program puts into the ring is still read first.
+    machine_.bios().pushKey(0x3B00);
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKeyCode(), 0x3B00);
+  }
+  EXPECT_EQ(machine_.vector(0x16), pc::Bios::entry(0x16));
+  EXPECT_THROW(ReadKeyCode(), pc::MachineStop);
+}
+
+}  // namespace
+}  // namespace quillo
