@@ -205,7 +205,7 @@ bool SourceReader::finishSources() {
     atEnd_ = below.editor ? readPosition_ >= editor_.text.size() : diskAtEnd(below);
   }
   if (!atEnd_) return false;
-  closeAll();
+  close(stack_.back());  // the entry stays, with its line count, for a report
   return true;
 }
 

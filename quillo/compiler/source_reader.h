@@ -67,7 +67,7 @@ class SourceReader {
   void endSource() { atEnd_ = true; }
   // Closes the include files that are used up and goes on in the source
   // below; true when the main source is used up too (the pass is over, and
-  // everything is closed).
+  // its file is closed).
   bool finishSources();
   void closeAll();
 

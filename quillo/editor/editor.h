@@ -139,13 +139,12 @@ void EditorReset(EditorControl& e);
 // the text is unchanged.
 int EditorLoadFile(EditorControl& e, std::string_view name);
 
-// Writes the text and a Ctrl-Z behind it to `fileName`, with CR LF lines as
-// they are in the text. With `makeBackup` an existing file of that name is
-// kept under the ".BAK" name (an older backup is deleted). The new text is
-// written to a scratch file first and only then put in place, so a failed
-// save leaves the file on disk as it was. 0: saved, `flags` := 0. 1: the file
-// cannot be created (or put in place). 2: a write error or fewer bytes
-// written than asked. 3: closing failed.
+// Stores a Ctrl-Z at text[textLength] and writes the text and that Ctrl-Z to
+// `fileName`, with CR LF lines as they are in the text. With `makeBackup` an existing file of that
+// name is kept under the ".BAK" name (an older backup is deleted). The new text is written to a
+// scratch file first and only then put in place, so a failed save leaves the file on disk as it
+// was; a device (NUL, PRN ...) is written straight. 0: saved, `flags` := 0. 1: the file cannot be
+// created (or put in place). 2: a write error or fewer bytes written than asked. 3: closing failed.
 int EditorSaveFile(EditorControl& e, bool makeBackup);
 
 bool EditorModified(const EditorControl& e);
@@ -161,7 +160,8 @@ void EditorSetFileName(EditorControl& e, std::string_view name);
 // default extension and working storage are used for the DOS calls.
 pc::FileName ExpandFileName(const EditorControl& e, std::string_view name);
 // The same for callers without an editor record; DOS memory for the calls is
-// taken for the moment and given back.
+// taken for the moment and given back (with none free, the drive's root
+// stands in for its current directory).
 pc::FileName ExpandFileName(std::string_view name, std::string_view defaultExtension);
 
 }  // namespace quillo

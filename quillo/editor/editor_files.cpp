@@ -86,6 +86,7 @@ int saveToDevice(EditorDos& dos, const std::string& name, pc::FarPtr text, uint1
 // place nothing on the disk has changed, old backup included.
 int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::FarPtr text,
                   uint16_t count) {
+  if (name.empty()) return 1;
   DosAnswer old = dos.attributes(name);
   bool exists = old.ok();
   if (exists && (old.value & (fileAttribute::readOnly | fileAttribute::directory))) return 1;

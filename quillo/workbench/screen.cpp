@@ -27,13 +27,19 @@ uint8_t attributeAtCursor() {
   return video(r).ah();
 }
 
-void clearWholeScreen(uint8_t attribute) {
+void clearRows(int first, int last, uint8_t attribute) {
   pc::Regs scroll;
   scroll.ax = 0x0600;
   scroll.setBh(attribute);
-  scroll.cx = 0x0000;
-  scroll.dx = 0x184F;
+  scroll.setCh(uint8_t(first - 1));
+  scroll.setCl(0);
+  scroll.setDh(uint8_t(last - 1));
+  scroll.setDl(79);
   video(scroll);
+}
+
+void clearWholeScreen(uint8_t attribute) {
+  clearRows(1, 25, attribute);
   pc::Regs cursor;
   cursor.ax = 0x0200;
   cursor.setBh(activePage());

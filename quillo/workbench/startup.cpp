@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "quillo/compiler/compile_state.h"
+#include "quillo/compiler/source_reader.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/keyboard.h"
@@ -19,6 +21,9 @@
 namespace quillo {
 
 namespace {
+
+constexpr uint16_t kMaximumPages = 2000;
+constexpr std::string_view kSourceExtension = ".HLS";
 
 // What the program keeps of the block DOS gave it (64 KiB, its code and
 // data); the rest goes back to DOS for the editor's text and the compiler.
@@ -45,6 +50,7 @@ void finalScreen(uint8_t startAttribute) {
 int StartWorkbench() {
   keepProgramBlock(kProgramParagraphs);
   const uint8_t startAttribute = attributeAtCursor();
+  SetMaximumPageCount(kMaximumPages);
   InitConsole();
 
   StartupOptions options;
@@ -57,6 +63,7 @@ int StartWorkbench() {
   }
   loadColourList(options.colours, options.mono);
   if (!options.mainFile.empty()) options.mainFile = fullPath(options.mainFile);
+  SetSourceExtension(kSourceExtension);
 
   if (options.mainFile.empty()) {
     if (options.fromDos != FromDos::no) {

@@ -78,7 +78,7 @@ class Scratch {
   fs::path path_;
 };
 
-struct Run {
+struct Outcome {
   int status = -1;  // exit status; 128 + signal; -1 when it hung
   std::string errors;
   Lines dump;
@@ -95,7 +95,7 @@ struct Run {
 
 // Runs build/quillo headless with `args`: drive C: is the scratch drive unless
 // `env` names another, and no other PCHOST_ setting of the test reaches it.
-Run runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
+Outcome runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
@@ -124,7 +124,7 @@ Run runQuillo(const Scratch& scratch, const Lines& args, const Environment& env 
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  Run run;
+  Outcome run;
   pid_t pid = 0;
   int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -152,7 +152,9 @@ Run runQuillo(const Scratch& scratch, const Lines& args, const Environment& env 
   return run;
 }
 
-std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+std::string padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
 
 const std::string kSource =
     "!CATEGORY=INTRO \"Introduction\"\r\n"
@@ -162,7 +164,7 @@ const std::string kSource =
 
 TEST(QuilloRun, UsageTextIsExactAndAlsoLeftOnStandardError) {
   Scratch scratch;
-  Run run = runQuillo(scratch, {"/?"});
+  Outcome run = runQuillo(scratch, {"/?"});
   EXPECT_EQ(run.status, 0) << run.errors;
   ASSERT_FALSE(run.dump.empty());
   EXPECT_EQ(run.dump[0], "end: exit 0");
@@ -193,7 +195,7 @@ TEST(QuilloRun, UsageTextIsExactAndAlsoLeftOnStandardError) {
 TEST(QuilloRun, CompileWithoutFileNameSaysSoAndFails) {
   Scratch scratch;
   for (const char* option : {"/d", "/DR"}) {
-    Run run = runQuillo(scratch, {option});
+    Outcome run = runQuillo(scratch, {option});
     EXPECT_EQ(run.status, 1) << option;
     EXPECT_EQ(run.row(0), padded("No filename specified.")) << option;
     EXPECT_EQ(run.errorLines(), Lines{"No filename specified."}) << option;
@@ -202,19 +204,21 @@ TEST(QuilloRun, CompileWithoutFileNameSaysSoAndFails) {
 
 TEST(QuilloRun, TitleWindowThenTheOnlyCompilingFromDosBox) {
   Scratch scratch;
-  Run run = runQuillo(scratch, {}, {{"PCHOST_KEYS", "<dump>x<dump><Esc>"}});
+  Outcome run = runQuillo(scratch, {}, {{"PCHOST_KEYS", "<dump>x<dump><Esc>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   Lines title = splitLines(readFile(scratch.path() / "dump.1"));
   ASSERT_GT(title.size(), 30u);
   // Rows 8-17 (from 1) hold the window, columns 20-63; its inside starts at 21.
   EXPECT_EQ(title[3 + 7].substr(0, 19), std::string(19, ' '));
-  EXPECT_NE(title[3 + 9].find("║            " " The Quillo 4.1 " "              ║"),
+  EXPECT_NE(title[3 + 9].find("║            "
+                              " The Quillo 4.1 "
+                              "              ║"),
             std::string::npos)
       << title[3 + 9];
   EXPECT_NE(title[3 + 10].find("║ Creating interactive hypertext documents ║"), std::string::npos)
       << title[3 + 10];
-  EXPECT_NE(title[3 + 13].find("║             Any key to start..           ║"), std::string::npos)
-      << title[3 + 13];
+  EXPECT_NE(title[3 + 14].find("║             Any key to start..           ║"), std::string::npos)
+      << title[3 + 14];
   EXPECT_EQ(title[29 + 9].substr(38, 4), "1E1E");  // messages colour, row 10 column 20-21
 
   Lines box = splitLines(readFile(scratch.path() / "dump.2"));
@@ -255,7 +259,7 @@ TEST(QuilloRun, MonoDisplayOrMonoOptionGivesTheTitleWindowTheMonoColours) {
 TEST(QuilloRun, SuccessfulCompilationExitsWithZeroAndLeavesTheHelpFile) {
   Scratch scratch;
   writeFile(scratch.drive() / "GUIDE.HLS", kSource);
-  Run run = runQuillo(scratch, {"guide", "/d"});
+  Outcome run = runQuillo(scratch, {"guide", "/d"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   ASSERT_FALSE(run.dump.empty());
@@ -273,12 +277,11 @@ TEST(QuilloRun, FailedCompilationExitsWithOneAndReportsFileLineAndIncludeChain) 
             " Some text.\r\n"
             "!INCLUDE PARTS\r\n"
             " More text.\r\n");
-  writeFile(scratch.drive() / "PARTS.HLS",
-            "!INCLUDE DEEP.HLS\r\n");
+  writeFile(scratch.drive() / "PARTS.HLS", "!INCLUDE DEEP.HLS\r\n");
   writeFile(scratch.drive() / "DEEP.HLS",
             "!PAGE 2\r\n"
             " A link to ~(NOPE)nowhere~.\r\n");
-  Run run = runQuillo(scratch, {"MAIN.HLS", "/d"});
+  Outcome run = runQuillo(scratch, {"MAIN.HLS", "/d"});
   EXPECT_EQ(run.status, 1) << run.errors;
   const std::string drive = scratch.drive().string();
   EXPECT_EQ(run.errorLines(), (Lines{drive + "/DEEP.HLS:2: Category NOPE not found",
@@ -290,15 +293,15 @@ TEST(QuilloRun, FailedCompilationExitsWithOneAndReportsFileLineAndIncludeChain) 
 TEST(QuilloRun, ErrorsInTheMainSourceAndAMissingSource) {
   Scratch scratch;
   writeFile(scratch.drive() / "BAD.HLS", "!CATEGORY=A\r\n!WINDOW 1 1 90 25\r\n");
-  Run bad = runQuillo(scratch, {"bad.hls", "/d"});
+  Outcome bad = runQuillo(scratch, {"bad.hls", "/d"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.errorLines(), Lines{scratch.drive().string() +
-                                    "/BAD.HLS:2: !WINDOW x1 y1 x2 y2 (range: 1 1 80 25)"});
+  EXPECT_EQ(bad.errorLines(),
+            Lines{scratch.drive().string() + "/BAD.HLS:2: !WINDOW x1 y1 x2 y2 (range: 1 1 80 25)"});
   EXPECT_EQ(scratch.driveEntries(), Lines{"BAD.HLS"});
 
-  Run missing = runQuillo(scratch, {"nothere", "/d"});
+  Outcome missing = runQuillo(scratch, {"nothere", "/d"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.errorLines(), Lines{"quillo: File not found: C:\\NOTHERE.HLS"});
+  EXPECT_EQ(missing.errorLines(), Lines{"quillo: File not found: NOTHERE.HLS"});
 }
 
 TEST(QuilloRun, HostAbsolutePathIsTakenAsTheFileName) {
@@ -306,13 +309,13 @@ TEST(QuilloRun, HostAbsolutePathIsTakenAsTheFileName) {
   fs::path source = scratch.drive() / "guide.hls";
   writeFile(source, kSource);
   // Drive C: is the host's root: the host path is the DOS path.
-  Run run = runQuillo(scratch, {source.string(), "/d"}, {{"PCHOST_DRIVE_C", ""}});
+  Outcome run = runQuillo(scratch, {source.string(), "/d"}, {{"PCHOST_DRIVE_C", ""}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(readFile(scratch.drive() / "guide.hlp").substr(0, 3), "QV1");
 
   // An error names the host file.
   writeFile(source, "!CATEGORY=A\r\n!FOO\r\n");
-  Run failed = runQuillo(scratch, {source.string(), "/d"}, {{"PCHOST_DRIVE_C", ""}});
+  Outcome failed = runQuillo(scratch, {source.string(), "/d"}, {{"PCHOST_DRIVE_C", ""}});
   EXPECT_EQ(failed.status, 1);
   Lines lines = failed.errorLines();
   ASSERT_FALSE(lines.empty()) << failed.errors;
@@ -322,18 +325,30 @@ TEST(QuilloRun, HostAbsolutePathIsTakenAsTheFileName) {
 TEST(QuilloRun, CompileAndRunCompilesAndSaysTheViewerIsMissing) {
   Scratch scratch;
   writeFile(scratch.drive() / "GUIDE.HLS", kSource);
-  Run run = runQuillo(scratch, {"GUIDE.HLS", "/dr"}, {{"PCHOST_KEYS", "<dump>"}});
+  Outcome run = runQuillo(scratch, {"GUIDE.HLS", "/dr"}, {{"PCHOST_KEYS", "<dump><Esc>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(readFile(scratch.drive() / "guide.hlp").substr(0, 3), "QV1");
-  ASSERT_EQ(run.errorLines().size(), 1u) << run.errors;
-  EXPECT_NE(run.errors.find("viewer"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errorLines(),
+            Lines{"quillo: " + (scratch.drive() / "guide.hlp").string() +
+                  " compiled; /dr cannot show it, the viewer is not available yet"});
+  Lines box = splitLines(readFile(scratch.path() / "dump.1"));
+  std::string screen;
+  for (size_t r = 3; r < 28 && r < box.size(); ++r) screen += box[r] + "\n";
+  EXPECT_NE(screen.find("║ C:\\GUIDE.HLP is compiled."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("║ Showing it needs the viewer, which is not available yet.   <Esc>"),
+            std::string::npos)
+      << screen;
+  // Without keys the box is answered at once and the run still ends normally.
+  Outcome unattended = runQuillo(scratch, {"GUIDE.HLS", "/dr"});
+  EXPECT_EQ(unattended.status, 0) << unattended.errors;
+  EXPECT_EQ(unattended.dump.at(0), "end: exit 0");
 }
 
 TEST(QuilloRun, TheExampleCompiles) {
   Scratch scratch;
   for (const char* name : {"SOLAR.HLS", "SOLARINC.HLS"})
     fs::copy_file(fs::path(PCHOST_SOURCE_DIR) / "examples" / name, scratch.drive() / name);
-  Run run = runQuillo(scratch, {"SOLAR.HLS", "/d"});
+  Outcome run = runQuillo(scratch, {"SOLAR.HLS", "/d"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(readFile(scratch.drive() / "solar.hlp").substr(0, 3), "QV1");

@@ -1,6 +1,7 @@
 // Full names of typed file names, and the backup name of a file.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "quillo/editor/editor_file_names.h"
@@ -15,6 +16,9 @@ struct ExpandCase {
   const char* name;
   const char* expected;  // with C:\SUB current and ".HLS" as the default extension
 };
+void PrintTo(const ExpandCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ExpandFileNameTable : public ::testing::TestWithParam<ExpandCase> {
  protected:
@@ -28,8 +32,10 @@ class ExpandFileNameTable : public ::testing::TestWithParam<ExpandCase> {
 
 TEST_P(ExpandFileNameTable, GivesTheFullUpperCasePath) {
   EXPECT_EQ(ExpandFileName(m.editor, GetParam().name), GetParam().expected);
+  uint16_t freeBefore = m.dos().largestFree();
   EXPECT_EQ(ExpandFileName(GetParam().name, ".HLS"), GetParam().expected)
       << "without an editor record";
+  EXPECT_EQ(m.dos().largestFree(), freeBefore) << "the memory for the call is given back";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +72,15 @@ TEST(ExpandFileName, AtTheRootAndWithoutDefaultExtension) {
   EXPECT_EQ(ExpandFileName("foo", ".HLS"), "C:\\FOO.HLS");
 }
 
+TEST(ExpandFileName, WithoutMemoryForTheCallTheRootStandsIn) {
+  EditorMachine m;
+  m.hostMkdir("sub");
+  m.changeDirectory("\\SUB");
+  ASSERT_TRUE(m.dos().allocate(m.dos().largestFree(), 8));
+  EXPECT_EQ(ExpandFileName("foo", ".HLS"), "C:\\FOO.HLS");
+  EXPECT_EQ(ExpandFileName("\\sub\\foo", ".HLS"), "C:\\SUB\\FOO.HLS");
+}
+
 TEST(ExpandFileName, EachDriveHasItsOwnCurrentDirectory) {
   auto directoryOf = [](uint8_t drive) -> std::optional<std::string> {
     if (drive == 3) return "WORK\\HELP";
@@ -89,6 +104,9 @@ struct ExtensionCase {
   const char* name;
   const char* expected;
 };
+void PrintTo(const ExtensionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BackupName : public ::testing::TestWithParam<ExtensionCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 
 #include "platform/layout.h"
 #include "quillo/editor/editor_keys.h"
@@ -128,6 +129,9 @@ struct MemoryShortCase {
   uint16_t leftFree;  // paragraphs left in the largest free block
   uint16_t bufferSize;
 };
+void PrintTo(const MemoryShortCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class EditorInitShort : public ::testing::TestWithParam<MemoryShortCase> {};
 
@@ -166,6 +170,9 @@ struct VideoCase {
   EditorAttributes attributes;
   bool snow;
 };
+void PrintTo(const VideoCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 constexpr EditorAttributes kRoles{0x02, 0x07, 0x0C, 0x1E};
 constexpr EditorAttributes kBlackAndWhite{0x0F, 0x07, 0x07, 0x70};

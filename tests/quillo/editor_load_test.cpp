@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "tests/quillo/editor_test_machine.h"
@@ -40,6 +41,9 @@ struct CtrlZCase {
   std::string content;
   size_t expectedLength;
 };
+void PrintTo(const CtrlZCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 std::string xs(size_t n) {
   return std::string(n, 'x');

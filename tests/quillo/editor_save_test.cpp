@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "tests/quillo/editor_test_machine.h"
@@ -60,6 +61,9 @@ struct BackupCase {
   bool makeBackup;
   Files before, after;
 };
+void PrintTo(const BackupCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class EditorSaveBackup : public EditorSave, public ::testing::WithParamInterface<BackupCase> {};
 
@@ -121,6 +125,9 @@ struct FaultCase {
   // Which calls of that function fail; none: all of them.
   std::function<bool(const pc::Memory&, const pc::Regs&)> matches;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 bool renamesTheFile(const pc::Memory& memory, const pc::Regs& r) {
   return memory.asciiz(r.ds, r.dx) == "C:\\DOC.HLS";

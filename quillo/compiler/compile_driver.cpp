@@ -1,0 +1,243 @@
+#include "quillo/compiler/compile_driver.h"
+
+#include <string>
+
+#include "platform/dos.h"
+#include "quillo/compiler/compile_state.h"
+#include "quillo/compiler/compile_window.h"
+#include "quillo/compiler/compiler_dos.h"
+#include "quillo/compiler/directives.h"
+#include "quillo/compiler/editor_text.h"
+#include "quillo/compiler/file_names.h"
+#include "quillo/compiler/pages.h"
+#include "quillo/compiler/source_reader.h"
+#include "quillo/ui/dialogs.h"
+#include "quillo/ui/keyboard.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr uint32_t kLinesPerKeyboardCheck = 16;
+constexpr int kScratchAttempts = 100;
+constexpr uint8_t kNotEnoughMemory = 8;
+
+CompileDiagnostic lastDiagnostic;
+
+class Compilation {
+ public:
+  Compilation(std::string_view sourceName, bool syntaxOnly)
+      : sourceName_(sourceName),
+        syntaxOnly_(syntaxOnly),
+        writer_(syntaxOnly ? HelpFileWriter::Sink() : [this](std::span<const uint8_t> bytes) {
+          return outputOpen_ ? dos_.write(handle_, bytes).error : uint16_t(0);
+        }),
+        state_(writer_, sources_, syntaxOnly),
+        window_(syntaxOnly) {
+    state_.categoryScanned = [this](uint8_t n, std::string_view name) {
+      window_.scannedCategory(n, name);
+    };
+  }
+
+  ~Compilation() { discardOutput(); }
+
+  CompileDiagnostic run() {
+    if (!dos_.usable()) {
+      report(FailPlain("Not enough memory", kNotEnoughMemory));
+      return result_;
+    }
+    here_ = sources_.here();
+    main_ = sources_.resolveMain(sourceName_);
+    helpFile_ = HelpFileNameFor(main_.name.view());
+    result_.helpFile = helpFile_;
+    Outcome failure = runPass(Pass::scanning);
+    if (!failure) failure = runPass(Pass::compile);
+    HelpFileEnd end;
+    if (!failure) failure = FinishHelpFile(state_, end);
+    if (!failure && !syntaxOnly_) failure = finishOutput(end);
+    if (failure) {
+      report(*failure);
+      return result_;
+    }
+    showCounters();
+    window_.finished();
+    if (!syntaxOnly_) CurrentHelpFile() = helpFile_;
+    return result_;
+  }
+
+ private:
+  std::string relative(const pc::FileName& name) const {
+    return RelativeName(name.view(), here_).str();
+  }
+
+  Outcome runPass(Pass pass) {
+    state_.startPass(pass);
+    lines_ = 0;
+    window_.open();
+    if (pass == Pass::scanning) window_.scanning();
+    sources_.startPass();
+    if (Outcome failure = sources_.openMain(main_)) return failure;
+    window_.source(relative(main_.name));
+    window_.output(relative(helpFile_));
+    if (pass == Pass::compile && !syntaxOnly_)
+      if (Outcome failure = openOutput()) return failure;
+    showCounters();
+    pc::Line line;
+    for (;;) {
+      if (Outcome failure = sources_.readLine(line)) return failure;
+      int depth = sources_.depth();
+      Outcome failure = CompileLine(state_, line.view());
+      if (!failure && writer_.error()) failure = writeFailure(writer_.error());
+      if (failure) return failure;
+      if (++lines_ % kLinesPerKeyboardCheck == 0)
+        if (Outcome interrupted = keyboardCheck()) return interrupted;
+      bool over = sources_.finishSources();
+      if (sources_.depth() != depth) window_.source(relative(sources_.current().name));
+      if (over) return std::nullopt;
+    }
+  }
+
+  void showCounters() {
+    const HelpTables& t = SharedHelpTables();
+    std::optional<uint32_t> size;
+    if (state_.pass == Pass::compile && t.pageCount > 0 && !syntaxOnly_) size = writer_.position();
+    window_.counters(lines_, t.categoryCount, t.pageCount, size);
+  }
+
+  Outcome keyboardCheck() {
+    showCounters();
+    if (!KeyPressed()) return std::nullopt;
+    ReadKeyCode();
+    window_.interruptPrompt(true);
+    if (ReadKeyCode() == key::esc) {
+      CompileFailure aborted = Fail("Aborted.", compileStatus::unnumbered);
+      aborted.movesCursor = false;
+      return aborted;
+    }
+    window_.interruptPrompt(false);
+    return std::nullopt;
+  }
+
+  // --- The help file, under a scratch name until it is complete ---
+
+  Outcome openOutput() {
+    for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
+      pc::FileName scratch = ScratchNameFor(helpFile_.view(), attempt);
+      DosResult created = dos_.createNew(scratch.view());
+      if (created.ok()) {
+        scratch_ = scratch;
+        handle_ = created.value;
+        outputOpen_ = true;
+        return std::nullopt;
+      }
+      if (created.error != pc::doserr::fileExists) break;
+    }
+    return cannotCreate();
+  }
+
+  Outcome cannotCreate() const {
+    return FailPlain("Unable to create file " + relative(helpFile_), compileStatus::directive);
+  }
+
+  Outcome writeFailure(uint16_t code) const {
+    std::string text = code == kDiskFull ? "Disk full writing " : "Error writing ";
+    return FailPlain(text + relative(helpFile_), uint8_t(code));
+  }
+
+  Outcome finishOutput(const HelpFileEnd& end) {
+    if (uint16_t error = writer_.finish()) return writeFailure(error);
+    DosResult moved = dos_.seek(handle_, hlp::headerPatchOffset);
+    if (!moved.ok()) return writeFailure(moved.error);
+    DosResult patched = dos_.write(handle_, end.patch());
+    if (!patched.ok()) return writeFailure(patched.error);
+    outputOpen_ = false;
+    if (uint16_t error = dos_.close(handle_)) return writeFailure(error);
+    if (dos_.exists(helpFile_.view()) && dos_.remove(helpFile_.view()) != 0) return cannotCreate();
+    if (dos_.rename(scratch_.view(), helpFile_.view()) != 0) return cannotCreate();
+    scratch_.clear();
+    return std::nullopt;
+  }
+
+  void discardOutput() {
+    if (outputOpen_) dos_.close(handle_);
+    outputOpen_ = false;
+    if (!scratch_.empty()) dos_.remove(scratch_.view());
+    scratch_.clear();
+  }
+
+  // --- Errors ---
+
+  void report(const CompileFailure& failure) {
+    result_.status = failure.status;
+    result_.message = failure.message;
+    if (failure.kind == CompileFailure::Kind::located && sources_.depth() >= 0)
+      reportLocated(failure);
+    else
+      MessageBox(failure.message.view());
+    sources_.closeAll();
+    discardOutput();
+    CurrentHelpFile().clear();
+  }
+
+  void reportLocated(const CompileFailure& failure) {
+    const SourceEntry& at = sources_.current();
+    int depth = sources_.depth();
+    if (depth > 0) window_.includeStatusHeading();
+    for (int level = 0; level < depth; ++level) {
+      const SourceEntry& enclosing = sources_.entry(level);
+      window_.includeStatusRow(level, enclosing.lines, relative(enclosing.name));
+    }
+    std::string name = relative(at.name);
+    window_.errorAt(at.lines, at.editor ? std::nullopt : std::optional<std::string_view>(name));
+    std::string text = "Line " + std::to_string(at.lines) + ". " + failure.message.str();
+    if (!at.editor) text = "File: " + name + "\r\n " + text;
+    MessageBox(text);
+
+    result_.file = at.name;
+    result_.line = at.lines;
+    for (int level = depth - 1; level >= 0; --level)
+      result_.includedFrom.push_back({sources_.entry(level).name, sources_.entry(level).lines});
+    if (main_.editor && failure.movesCursor) {
+      bool onTheLine = at.editor && failure.column >= 0;
+      SetEditorCursor(onTheLine ? sources_.editorOffsetOf(failure.column)
+                                : sources_.errorPosition());
+    }
+  }
+
+  std::string sourceName_;
+  bool syntaxOnly_;
+  CompilerDos dos_;
+  EditorText editor_ = CurrentEditorText();
+  SourceReader sources_{dos_, editor_};
+  bool outputOpen_ = false;
+  uint16_t handle_ = 0;
+  pc::FileName scratch_;
+  HelpFileWriter writer_;
+  CompileState state_;
+  CompileWindow window_;
+  DosPlace here_;
+  MainSource main_;
+  pc::FileName helpFile_;
+  uint32_t lines_ = 0;
+  CompileDiagnostic result_;
+};
+
+}  // namespace
+
+void Compile(std::string_view sourceName, CompileMessage& message, uint8_t& status,
+             bool syntaxOnly) {
+  lastDiagnostic = Compilation(sourceName, syntaxOnly).run();
+  message.assign(lastDiagnostic.message.view().substr(0, CompileMessage::capacity()));
+  status = lastDiagnostic.status;
+}
+
+const CompileDiagnostic& LastCompileDiagnostic() {
+  return lastDiagnostic;
+}
+
+pc::FileName& CurrentHelpFile() {
+  static pc::FileName name;
+  return name;
+}
+
+}  // namespace quillo

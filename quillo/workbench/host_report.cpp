@@ -1,0 +1,53 @@
+#include "quillo/workbench/host_report.h"
+
+#include "platform/dos.h"
+#include "platform/host/drive_map.h"
+#include "platform/pc.h"
+#include "quillo/ui/machine.h"
+
+namespace quillo {
+
+namespace {
+
+std::string oneLine(std::string_view message) {
+  std::string text;
+  size_t at = 0;
+  while (at < message.size()) {
+    char c = message[at];
+    if (c != '\r' && c != '\n') {
+      text += c;
+      ++at;
+      continue;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (at < message.size() &&
+           (message[at] == '\r' || message[at] == '\n' || message[at] == ' '))
+      ++at;
+    if (!text.empty() && at < message.size()) text += ' ';
+  }
+  return text;
+}
+
+std::string site(const HostName& hostName, std::string_view file, uint32_t line) {
+  return hostName(file) + ":" + std::to_string(line) + ": ";
+}
+
+}  // namespace
+
+std::vector<std::string> CompileErrorLines(const CompileDiagnostic& diagnostic,
+                                           const HostName& hostName) {
+  std::string message = oneLine(diagnostic.message.view());
+  if (diagnostic.file.empty() || diagnostic.line == 0) return {"quillo: " + message};
+  std::vector<std::string> lines = {site(hostName, diagnostic.file, diagnostic.line) + message};
+  for (const IncludeSite& include : diagnostic.includedFrom)
+    lines.push_back(site(hostName, include.file, include.line) + "included from here");
+  return lines;
+}
+
+std::string HostNameOf(std::string_view dosName) {
+  pc::MappedPath mapped = machine().dos().drives().map(dosName);
+  if (mapped.error) return std::string(dosName);
+  return mapped.host;
+}
+
+}  // namespace quillo
