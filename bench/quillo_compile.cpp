@@ -236,28 +236,26 @@ int main(int argc, char** argv) {
   else
     std::printf("makeinfo not found: install Debian's texinfo package to compare; skipped\n");
 
-  bool goalsMet = true;
+  std::string speed = "not measured", memory = "not measured";
   if (help) {
     double mib = help->maxRssKiB / 1024.0;
-    std::printf("quillo /D             %8.3f s   peak resident %.1f MiB (goal: at most %.0f MiB)\n",
-                help->seconds, mib, kMemoryGoalMiB);
+    std::printf("quillo /D             %8.3f s   peak resident %.1f MiB\n", help->seconds, mib);
     std::printf("help file             %.2f MB\n", fs::file_size(dir / "bench.hlp") / 1e6);
-    if (mib > kMemoryGoalMiB) goalsMet = false;
-  } else {
-    goalsMet = false;
+    memory = mib <= kMemoryGoalMiB ? "met" : "not met";
   }
   if (info) {
     std::printf("makeinfo --no-split   %8.3f s   peak resident %.1f MiB\n", info->seconds,
                 info->maxRssKiB / 1024.0);
     if (help) {
       double ratio = info->seconds / help->seconds;
-      std::printf("ratio                 %8.1f times faster (goal: at least %.0f)\n", ratio,
-                  kSpeedGoal);
-      if (ratio < kSpeedGoal) goalsMet = false;
+      std::printf("ratio                 %8.1f times faster\n", ratio);
+      speed = ratio >= kSpeedGoal ? "met" : "not met";
     }
   }
-  std::printf("best of %d run%s; goals %s\n", runs, runs == 1 ? "" : "s",
-              goalsMet ? "met" : (info || !help ? "not met" : "not all measured"));
+  std::printf(
+      "best of %d run%s; speed goal (at least %.0f times faster): %s; memory goal (at "
+      "most %.0f MiB): %s\n",
+      runs, runs == 1 ? "" : "s", kSpeedGoal, speed.c_str(), kMemoryGoalMiB, memory.c_str());
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return 0;

@@ -11,7 +11,6 @@
 #include "quillo/compiler/file_names.h"
 #include "quillo/compiler/pages.h"
 #include "quillo/compiler/source_reader.h"
-#include "quillo/ui/dialogs.h"
 #include "quillo/ui/keyboard.h"
 
 namespace quillo {
@@ -77,6 +76,7 @@ class Compilation {
     if (pass == Pass::scanning) window_.scanning();
     sources_.startPass();
     if (Outcome failure = sources_.openMain(main_)) return failure;
+    started_ = true;
     window_.source(relative(main_.name));
     window_.output(relative(helpFile_));
     if (pass == Pass::compile && !syntaxOnly_)
@@ -173,9 +173,13 @@ class Compilation {
     if (failure.kind == CompileFailure::Kind::located && sources_.depth() >= 0)
       reportLocated(failure);
     else
-      MessageBox(failure.message.view());
+      window_.showError(failure.message.view());
     sources_.closeAll();
     discardOutput();
+    // A compilation that failed leaves no help file, not even an older one;
+    // a syntax check leaves it alone.
+    if (started_ && !syntaxOnly_ && helpFile_ != main_.name && dos_.exists(helpFile_.view()))
+      dos_.remove(helpFile_.view());
     CurrentHelpFile().clear();
   }
 
@@ -191,7 +195,7 @@ class Compilation {
     window_.errorAt(at.lines, at.editor ? std::nullopt : std::optional<std::string_view>(name));
     std::string text = "Line " + std::to_string(at.lines) + ". " + failure.message.str();
     if (!at.editor) text = "File: " + name + "\r\n " + text;
-    MessageBox(text);
+    window_.showError(text);
 
     result_.file = at.name;
     result_.line = at.lines;
@@ -219,6 +223,7 @@ class Compilation {
   MainSource main_;
   pc::FileName helpFile_;
   uint32_t lines_ = 0;
+  bool started_ = false;  // the main source could be opened
   CompileDiagnostic result_;
 };
 

@@ -3,8 +3,9 @@
 // window, reports the first error and leaves either a complete help file
 // next to the source or none: the file is written under a scratch name in
 // the same directory and put in place only after its last byte and the
-// header patch, so no failure (an error, Esc, a full disk) leaves part of one,
-// and a syntax check never touches an existing help file.
+// header patch. A compilation that fails (an error, Esc, a full disk) once
+// its source is open leaves no help file of that name, neither a part of the
+// new one nor the one from before; a syntax check never touches one.
 //
 // Before the first call the workbench sets the default source extension
 // (SetSourceExtension, ".HLS" unless changed) and may lower the page limit

@@ -4,6 +4,7 @@
 
 #include "quillo/compiler/file_names.h"
 #include "quillo/ui/colours.h"
+#include "quillo/ui/dialogs.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/screen.h"
 #include "quillo/ui/strings.h"
@@ -102,6 +103,13 @@ void CompileWindow::errorAt(uint32_t line, std::optional<std::string_view> diskS
     clearRow(lastRow);
     put(1, lastRow, " in " + pc::upperAscii(ShortenedName(*diskSource, kErrorSourceWidth)));
   }
+}
+
+void CompileWindow::showError(std::string_view text) {
+  uint8_t messageRow = Dialogs().messageRow;
+  Dialogs().messageRow = compileWindow::errorBoxRow;
+  MessageBox(text);
+  Dialogs().messageRow = messageRow;
 }
 
 void CompileWindow::finished() {

@@ -12,6 +12,7 @@ namespace compileWindow {
 constexpr int column = 20, row = 5, width = 40, height = 12;
 constexpr int outputRow = 2, sourceRow = 3, sizeRow = 4, linesRow = 6, categoriesRow = 7,
               pagesRow = 8, noteRow = 10, lastRow = 11, valueColumn = 21;
+constexpr int errorBoxRow = row + height + 2;  // the row below the bottom edge
 constexpr int nameWidth = 26;
 }  // namespace compileWindow
 
@@ -33,6 +34,9 @@ class CompileWindow {
   void includeStatusHeading();
   void includeStatusRow(int index, uint32_t line, std::string_view relativeName);
   void errorAt(uint32_t line, std::optional<std::string_view> diskSource);
+  // The error's message box, below the window so that the include status and
+  // the error line stay in sight; it waits for Esc.
+  void showError(std::string_view text);
   void finished();
 
  private:

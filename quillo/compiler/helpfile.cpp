@@ -305,13 +305,13 @@ HelpFileFault ReadHelpFile(std::span<const uint8_t> file, HelpFileContents& cont
   if (offsets.failed()) return HelpFileFault::truncated;
   if (c.pageOffsets[0] != hlp::firstPageOffset) return HelpFileFault::pageOffsetTable;
   for (uint16_t k = 1; k <= h.pageCount; ++k) {
-    uint32_t start = c.pageOffsets[k - 1];
     uint32_t end = k < h.pageCount ? c.pageOffsets[k] : h.categoryTableOffset;
-    if (end <= start || end > h.categoryTableOffset) return HelpFileFault::pageOffsetTable;
+    if (end <= c.pageOffsets[k - 1] || end > h.categoryTableOffset)
+      return HelpFileFault::pageOffsetTable;
+  }
+  for (uint16_t k = 1; k <= h.pageCount; ++k) {
     HelpPage page;
-    if (HelpFileFault f = ReadPage(file.subspan(start, end - start), page);
-        f != HelpFileFault::none)
-      return f;
+    if (HelpFileFault f = ReadPage(PageBytes(file, c, k), page); f != HelpFileFault::none) return f;
   }
   contents = std::move(c);
   return HelpFileFault::none;
