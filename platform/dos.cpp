@@ -120,6 +120,11 @@ std::string Dos::hostCurrentDirectory() const {
   return drives_->hostCurrentDirectory();
 }
 
+std::string Dos::hostName(std::string_view dosPath) const {
+  MappedPath mapped = drives_->map(dosPath);
+  return mapped.error ? std::string(dosPath) : mapped.host;
+}
+
 void Dos::setEnvironment(std::vector<std::string> strings) {
   state_->environment = std::move(strings);
 }

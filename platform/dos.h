@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/registers.h"
@@ -44,6 +45,9 @@ class Dos {
   // The host directory that DOS's current directory maps to; child processes
   // start there.
   std::string hostCurrentDirectory() const;
+  // The host's path for a DOS name, for messages a program leaves for the host
+  // (a compiler's FILE:LINE); the DOS name itself when it cannot be mapped.
+  std::string hostName(std::string_view dosPath) const;
   // The strings that follow COMSPEC in every environment block made for a new
   // process (NAME=value each); PATH=C:\ and PROMPT=$P$G at start.
   void setEnvironment(std::vector<std::string> strings);

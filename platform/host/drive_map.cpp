@@ -1,5 +1,9 @@
 #include "platform/host/drive_map.h"
 
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/dos.h"
@@ -37,6 +41,27 @@ const std::string& MappedPath::name() const {
 DriveMap::DriveMap(std::string driveCRoot) : root_(std::move(driveCRoot)) {
   if (root_.empty()) root_ = "/";
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  startInHostDirectory();
+}
+
+// A program started from a shell finds itself where the shell was, as long as
+// that lies on drive C:; otherwise it starts at the root.
+void DriveMap::startInHostDirectory() {
+  char buf[4096];
+  if (!getcwd(buf, sizeof buf)) return;
+  char resolvedRoot[4096];
+  if (!realpath(root_.c_str(), resolvedRoot)) return;
+  std::string cwd = buf, root = resolvedRoot;
+  if (root != "/" && cwd != root && cwd.rfind(root + "/", 0) != 0) return;
+  std::string rest = cwd.substr(root == "/" ? 1 : root.size());
+  std::vector<std::string> names;
+  for (size_t start = 0; start < rest.size();) {
+    size_t slash = rest.find('/', start);
+    if (slash == std::string::npos) slash = rest.size();
+    if (slash > start) names.push_back(rest.substr(start, slash - start));
+    start = slash + 1;
+  }
+  current_ = std::move(names);
 }
 
 std::string DriveMap::hostPathOf(const std::vector<std::string>& names) const {

@@ -24,6 +24,8 @@ struct MappedPath {
 
 class DriveMap {
  public:
+  // The current directory starts at the host's working directory when that
+  // lies below the drive's root, else at the root.
   explicit DriveMap(std::string driveCRoot);
   const std::string& root() const { return root_; }
 
@@ -44,6 +46,8 @@ class DriveMap {
   std::string hostPathOf(const std::vector<std::string>& names) const;
 
  private:
+  void startInHostDirectory();
+
   std::string root_;
   std::vector<std::string> current_;  // host names from the root
 };

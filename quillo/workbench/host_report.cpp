@@ -1,7 +1,6 @@
 #include "quillo/workbench/host_report.h"
 
 #include "platform/dos.h"
-#include "platform/host/drive_map.h"
 #include "platform/pc.h"
 #include "quillo/ui/machine.h"
 
@@ -44,10 +43,6 @@ std::vector<std::string> CompileErrorLines(const CompileDiagnostic& diagnostic,
   return lines;
 }
 
-std::string HostNameOf(std::string_view dosName) {
-  pc::MappedPath mapped = machine().dos().drives().map(dosName);
-  if (mapped.error) return std::string(dosName);
-  return mapped.host;
-}
+std::string HostNameOf(std::string_view dosName) { return machine().dos().hostName(dosName); }
 
 }  // namespace quillo

@@ -113,8 +113,9 @@ TEST_F(IncludeTest, AnErrorInAnIncludeFileIsReportedThere) {
   // The message box: the file, then the line and the message.
   std::string screen;
   for (int row = 19; row <= 22; ++row) screen += m.screenText(row) + "\n";
-  EXPECT_NE(screen.find(" File: INC.HLS"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("  Line 3. Category NOPE not found   <Esc>"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\xBA File: INC.HLS "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\xBA Line 3. Category NOPE not found   <Esc> \xBA"), std::string::npos)
+      << screen;
 }
 
 TEST_F(IncludeTest, LinesGoOnAfterTheIncludeAndAfterEndInIt) {

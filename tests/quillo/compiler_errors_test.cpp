@@ -213,5 +213,14 @@ TEST(CompilerErrors, AnOutputThatCannotBeCreated) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST(CompilerErrors, AHelpFileThatCannotBeReplaced) {
+  CompilerMachine m;
+  std::filesystem::create_directory(m.hostPath("t.hlp"));
+  CompileResult r = m.compileTextFailing(Lines({"!CATEGORY=A", "x"}));
+  EXPECT_EQ(r.message, "Unable to create file T.HLP");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(m.files(), (std::set<std::string>{"t.hls"})) << "the new file was left";
+}
+
 }  // namespace
 }  // namespace quillo::testing
