@@ -265,6 +265,25 @@ TEST_F(OutputTest, LinesFromEitherLineEndAndTheEndOfFile) {
   EXPECT_EQ(page, e.b);
 }
 
+TEST_F(OutputTest, TextMemoriesExpandAsTheyStandWhereTheyAreUsed) {
+  HelpFileContents contents;
+  std::vector<uint8_t> file = compiled(Lines({
+                                           "!!A=\"x\"",
+                                           "!!T=\"~(Intro)\"",
+                                           "!CATEGORY=Intro \"Title !!(a)\"",
+                                           "1 !!(A) !!(t)",  // a tilde from a memory stays a tilde
+                                           "!!a=\"y\"",
+                                           "2 !!(A)",
+                                       }),
+                                       &contents);
+  HelpPage page;
+  ASSERT_EQ(ReadPage(PageBytes(file, contents, 1), page), HelpFileFault::none);
+  EXPECT_EQ(std::string(page.title.begin(), page.title.end()), "Title x");
+  Bytes e;
+  e.u8(13).text("1 x ~(Intro)").u8(13).text("2 y").pageEnd(0).b.resize(e.size() - 13);
+  EXPECT_EQ(std::vector<uint8_t>(page.body.begin(), page.body.end()), e.b);
+}
+
 TEST_F(OutputTest, ALongLineIsCutTo255Characters) {
   // 50 colour codes take 250 characters and no column; of the letters only
   // the five within the first 255 characters are compiled.
