@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Machine m;
   std::filesystem::remove(m.path("f.hlp"));
   for (const char* name : {"f.hls", "i.hls"})
-    std::ofstream(m.path(name), std::ios::binary).write(reinterpret_cast<const char*>(data), long(size));
+    std::ofstream(m.path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), long(size));
 
   quillo::CompileMessage message;
   uint8_t status = 0;

@@ -21,8 +21,8 @@ Outcome Conditions::define(std::string_view operand) {
   pc::Line name = OperandName(operand);
   if (name.size() > kMaxDefineName) return Fail("!define name too long", compileStatus::directive);
   if (name.empty() || defined(name.view())) return std::nullopt;
-  auto free = std::find_if(defines_.begin(), defines_.end(),
-                           [](const DefineName& d) { return d.empty(); });
+  auto free =
+      std::find_if(defines_.begin(), defines_.end(), [](const DefineName& d) { return d.empty(); });
   if (free == defines_.end()) return Fail("Too many !define's", compileStatus::directive);
   free->assign(name.view());
   return std::nullopt;

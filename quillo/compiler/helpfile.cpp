@@ -199,7 +199,8 @@ HelpFileFault ReadTables(std::span<const uint8_t> bytes, const HelpHeader& heade
 
 HelpFileFault ReadPage(std::span<const uint8_t> bytes, HelpPage& page) {
   if (bytes.size() < 1 + hlp::pageEndSize) return HelpFileFault::pageOffsetTable;
-  if (bytes.size() - hlp::settingsSize > hlp::viewerPageBuffer) return HelpFileFault::pageOffsetTable;
+  if (bytes.size() - hlp::settingsSize > hlp::viewerPageBuffer)
+    return HelpFileFault::pageOffsetTable;
   size_t markAt = bytes.size() - hlp::pageEndSize;
   if (bytes[markAt] != hlp::runOrMark || bytes[markAt + 1] != hlp::runOrMark)
     return HelpFileFault::pageRecord;
@@ -269,7 +270,8 @@ HelpFileFault WalkPageBody(std::span<const uint8_t> body,
       }
       item.page = body[i++];
       bool command = item.category == hlp::specialCategory &&
-                     item.page >= hlp::firstCommandFunction && item.page <= hlp::lastCommandFunction;
+                     item.page >= hlp::firstCommandFunction &&
+                     item.page <= hlp::lastCommandFunction;
       if (command && i < n && body[i] == '[') {
         size_t close = i;
         while (close < n && body[close] != ']' && body[close] != hlp::rowStart) ++close;

@@ -62,7 +62,9 @@ struct HelpWindow {
   uint8_t x1 = 1, y1 = 1, x2 = 80, y2 = 25;
 
   // The rule "!WINDOW" enforces: on the screen, at least one inner row and column.
-  bool valid() const { return x1 >= 1 && y1 >= 1 && x2 <= 80 && y2 <= 25 && x1 + 2 < x2 && y1 + 2 < y2; }
+  bool valid() const {
+    return x1 >= 1 && y1 >= 1 && x2 <= 80 && y2 <= 25 && x1 + 2 < x2 && y1 + 2 < y2;
+  }
   int innerWidth() const { return x2 - x1 - 1; }
   int innerHeight() const { return y2 - y1 - 1; }
   friend bool operator==(const HelpWindow&, const HelpWindow&) = default;
@@ -149,15 +151,15 @@ std::array<uint8_t, hlp::headerPatchSize> HeaderPatch(uint8_t categoryCount, uin
 
 enum class HelpFileFault : uint8_t {
   none,
-  truncated,         // the file ends inside a record or a table
-  signature,         // not "QV1"
-  header,            // window, counts or table offsets that cannot be
-  firstPageTable,    // entries not rising from 1 within the page count
-  categoryNames,     // a name entry that is not 1-12 characters A-Z, 0-9
-  pageOffsetTable,   // pages out of order, too short, too long or not ending at the tables
-  pageRecord,        // a page end record without its frame mark, or bad settings
-  pageBody,          // an item of the text that runs past the page's end
-  trailingBytes,     // bytes after the page offset table
+  truncated,        // the file ends inside a record or a table
+  signature,        // not "QV1"
+  header,           // window, counts or table offsets that cannot be
+  firstPageTable,   // entries not rising from 1 within the page count
+  categoryNames,    // a name entry that is not 1-12 characters A-Z, 0-9
+  pageOffsetTable,  // pages out of order, too short, too long or not ending at the tables
+  pageRecord,       // a page end record without its frame mark, or bad settings
+  pageBody,         // an item of the text that runs past the page's end
+  trailingBytes,    // bytes after the page offset table
 };
 std::string_view Describe(HelpFileFault fault);
 

@@ -40,8 +40,8 @@ Outcome startPage(CompileState& s, const pc::BoundedString<80>& titleRecord) {
   s.pageStart = s.writer.position();
   s.rows = 0;
   s.titleRecord = titleRecord;
-  s.writer.titleRecord(std::span(reinterpret_cast<const uint8_t*>(titleRecord.data()),
-                                 titleRecord.size()));
+  s.writer.titleRecord(
+      std::span(reinterpret_cast<const uint8_t*>(titleRecord.data()), titleRecord.size()));
   return std::nullopt;
 }
 
@@ -139,8 +139,7 @@ Outcome WindowDirective(CompileState& s, std::string_view operand) {
   w.y1 = uint8_t(NextNumber(numbers));
   w.x2 = uint8_t(NextNumber(numbers));
   w.y2 = uint8_t(NextNumber(numbers));
-  if (!w.valid())
-    return Fail("!WINDOW x1 y1 x2 y2 (range: 1 1 80 25)", compileStatus::directive);
+  if (!w.valid()) return Fail("!WINDOW x1 y1 x2 y2 (range: 1 1 80 25)", compileStatus::directive);
   s.settings.window = w;
   SharedHelpTables().currentWindow = w;
   return std::nullopt;
@@ -148,9 +147,9 @@ Outcome WindowDirective(CompileState& s, std::string_view operand) {
 
 Outcome ColorsDirective(CompileState& s, std::string_view operand) {
   pc::Line numbers(operand);
-  for (uint8_t* colour : {&s.settings.colour[0], &s.settings.colour[1], &s.settings.colour[2],
-                          &s.settings.colour[3], &s.settings.mono[0], &s.settings.mono[1],
-                          &s.settings.mono[2], &s.settings.mono[3]}) {
+  for (uint8_t* colour :
+       {&s.settings.colour[0], &s.settings.colour[1], &s.settings.colour[2], &s.settings.colour[3],
+        &s.settings.mono[0], &s.settings.mono[1], &s.settings.mono[2], &s.settings.mono[3]}) {
     uint8_t value = uint8_t(NextNumber(numbers));
     if (value != 0) *colour = value;
   }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quillo/compiler/compile_state.h"
 #include "platform/text.h"
+#include "quillo/compiler/compile_state.h"
 
 namespace quillo {
 

@@ -84,9 +84,12 @@ Outcome SourceReader::openMain(const MainSource& main) {
     std::string message = "Input filename not allowed : " + main.name.str();
     return FailPlain(message, compileStatus::directive);
   }
+  // A main source that cannot be read is a message of its own, without a line.
   Outcome failure = push(main.name, main.editor);
-  if (failure) failure->kind = CompileFailure::Kind::plain;
-  if (failure) failure->status = compileStatus::directive;
+  if (failure) {
+    failure->kind = CompileFailure::Kind::plain;
+    failure->status = compileStatus::directive;
+  }
   return failure;
 }
 

@@ -23,9 +23,9 @@ void SetSourceExtension(std::string_view extension);
 std::string_view SourceExtension();
 
 struct SourceEntry {
-  pc::FileName name;     // full DOS name; for the editor's text the editor's file name
-  bool editor = false;   // lines come from the editor's buffer
-  uint32_t lines = 0;    // lines read so far from this source
+  pc::FileName name;    // full DOS name; for the editor's text the editor's file name
+  bool editor = false;  // lines come from the editor's buffer
+  uint32_t lines = 0;   // lines read so far from this source
   uint16_t handle = 0;
   // Disk sources: what has been read from the file and not yet taken.
   std::vector<uint8_t> buffer;

@@ -24,7 +24,10 @@ class Encoder {
  public:
   Encoder(const MappedLine& line, std::span<const CategoryName> categories, int innerWidth,
           EncodedLine& out)
-      : line_(line), s_(line.text.view()), categories_(categories), innerWidth_(innerWidth),
+      : line_(line),
+        s_(line.text.view()),
+        categories_(categories),
+        innerWidth_(innerWidth),
         out_(out) {}
 
   Outcome run() {
@@ -171,8 +174,8 @@ Outcome ConvertTildes(std::string_view source, MappedLine& line) {
   return std::nullopt;
 }
 
-Outcome EncodeLine(const MappedLine& line, std::span<const CategoryName> categories,
-                   int innerWidth, EncodedLine& out) {
+Outcome EncodeLine(const MappedLine& line, std::span<const CategoryName> categories, int innerWidth,
+                   EncodedLine& out) {
   out.clear();
   return Encoder(line, categories, innerWidth, out).run();
 }

@@ -33,8 +33,8 @@ Outcome ConvertTildes(std::string_view source, MappedLine& line);
 // so that it cannot be read as a frame mark. `categories` are the names a
 // link may name (number = index + 1). `innerWidth` marks where the window
 // ends, for EncodedLine::overflow.
-Outcome EncodeLine(const MappedLine& line, std::span<const CategoryName> categories,
-                   int innerWidth, EncodedLine& out);
+Outcome EncodeLine(const MappedLine& line, std::span<const CategoryName> categories, int innerWidth,
+                   EncodedLine& out);
 
 // A row holding a colour code or an open link is filled to the window's
 // inner width (a run of blanks when more than 2 are needed); then an open

@@ -51,7 +51,8 @@ Outcome TextMemories::define(std::string_view definition) {
 
   int slot = find(name);
   if (slot < 0) {
-    auto free = std::find_if(entries_.begin(), entries_.end(), [](const auto& e) { return e.empty(); });
+    auto free =
+        std::find_if(entries_.begin(), entries_.end(), [](const auto& e) { return e.empty(); });
     if (free == entries_.end()) return Fail("Too many text memories", compileStatus::directive);
     slot = int(free - entries_.begin());
   }

@@ -333,7 +333,8 @@ std::string CompileWithFileLimit(CompilerMachine& m, rlim_t limit) {
   close(pipeEnds[1]);
   std::string got;
   char buffer[256];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    got.append(buffer, size_t(n));
   close(pipeEnds[0]);
   int wstatus = 0;
   waitpid(child, &wstatus, 0);

@@ -16,8 +16,8 @@ struct EditorSourceTest : ::testing::Test {
   CompilerMachine m;
 
   void SetUp() override {
-    ASSERT_EQ(EditorInit(theEditor(), kStandardBufferSize, 1, 1, 80, 24, 255, 3, ".HLS",
-                         kExitOnEsc, nullptr),
+    ASSERT_EQ(EditorInit(theEditor(), kStandardBufferSize, 1, 1, 80, 24, 255, 3, ".HLS", kExitOnEsc,
+                         nullptr),
               0);
     EditorSetFileName(theEditor(), "C:\\T.HLS");
   }
@@ -91,7 +91,8 @@ TEST_P(EditorCursorTest, LandsOnTheFault) {
   EXPECT_EQ(r.message, c.message);
   EXPECT_EQ(theEditor().cursorOffset, c.cursor);
   EXPECT_EQ(LastCompileDiagnostic().file.view(), "C:\\T.HLS");
-  EXPECT_EQ(m.windowRow(11).find(" in "), std::string::npos) << "no file name for the editor's text";
+  EXPECT_EQ(m.windowRow(11).find(" in "), std::string::npos)
+      << "no file name for the editor's text";
 }
 
 const std::string kCat = "!CATEGORY=A\r\n";  // 13 bytes
@@ -99,7 +100,8 @@ const std::string kCat = "!CATEGORY=A\r\n";  // 13 bytes
 INSTANTIATE_TEST_SUITE_P(
     Faults, EditorCursorTest,
     ::testing::Values(
-        CursorCase{"unknown category", kCat + "abc ~(Nope)x~\r\n", "Category NOPE not found", 13 + 6},
+        CursorCase{"unknown category", kCat + "abc ~(Nope)x~\r\n", "Category NOPE not found",
+                   13 + 6},
         CursorCase{"after a colour code", kCat + "~C(1)ab~x\r\n", "( expected", 13 + 8},
         CursorCase{"through a text memory", "!!T=\"long text\"\r\n" + kCat + "x!!(T)~y\r\n",
                    "( expected", 17 + 13 + 7},
@@ -107,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                    13 + 2},
         CursorCase{"line too long", kCat + "~C(1)" + std::string(80, 'w') + "\r\n",
                    "Line too long. Max window width = 78", 13 + 5 + 78},
-        CursorCase{"a carriage return inside the line", kCat + "a\rb~x\r\n", "( expected",
-                   13 + 4},
+        CursorCase{"a carriage return inside the line", kCat + "a\rb~x\r\n", "( expected", 13 + 4},
         CursorCase{"a category directive", "!CATEGORY=A\r\n!CATEGORY=a b\r\n",
                    "!CATEGORY=A already defined", 13 + 9},
         CursorCase{"a directive", kCat + "x\r\n!WINDOW 0\r\n",

@@ -20,7 +20,8 @@ std::string Repeat(std::string_view line, int n) {
 
 std::string Numbered(std::string_view prefix, int n, std::string_view suffix = "") {
   std::string s;
-  for (int i = 1; i <= n; ++i) s += std::string(prefix) + std::to_string(i) + std::string(suffix) + "\r\n";
+  for (int i = 1; i <= n; ++i)
+    s += std::string(prefix) + std::to_string(i) + std::string(suffix) + "\r\n";
   return s;
 }
 
@@ -69,15 +70,17 @@ std::vector<ErrorCase> Cases() {
       {"text before a category", Lines({"text"}), "!CATEGORY= expected", 5, 1},
       {"empty line before a category", Lines({"!REM", ""}), "!CATEGORY= expected", 5, 2},
       {"no category at all", Lines({"!REM only", "!. comments"}), "!CATEGORY= expected", 5, 2},
-      {"overlay text too much", cat + FullFrame() + "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n" +
-                                    FullFrame() + "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n",
+      {"overlay text too much",
+       cat + FullFrame() + "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n" + FullFrame() +
+           "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n",
        "Too much overlay text", 5, 1 + 4 * 24},
-      {"page too big at the next page", cat + FullFrame() + "!OVERLAY\r\n" + FullFrame() +
-                                            "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n" +
-                                            FullFrame() + "!PAGE 2\r\n",
+      {"page too big at the next page",
+       cat + FullFrame() + "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n" + FullFrame() +
+           "!OVERLAY\r\n" + FullFrame() + "!PAGE 2\r\n",
        "Too much overlay text", 5, 1 + 4 * 24},
-      {"last page too big", cat + FullFrame() + "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n" +
-                                FullFrame() + "!OVERLAY\r\n" + FullFrame(),
+      {"last page too big",
+       cat + FullFrame() + "!OVERLAY\r\n" + FullFrame() + "!OVERLAY\r\n" + FullFrame() +
+           "!OVERLAY\r\n" + FullFrame(),
        "Too much overlay text", 5, 1 + 4 * 23 + 3},
       {"delay too long", Lines({"!DELAY 60001"}), "Delay 1..60000 msec (0.001 to 60 sec)", 1, 1},
       {"delay negative", Lines({"!DELAY -1"}), "Delay 1..60000 msec (0.001 to 60 sec)", 1, 1},
@@ -165,9 +168,8 @@ TEST(CompilerErrors, TheFirstErrorEndsTheCompilation) {
 TEST(CompilerErrors, TooManyPagesCountsAutomaticPages) {
   CompilerMachine m;
   SetMaximumPageCount(3);
-  CompileResult r =
-      m.compileTextFailing(Lines({"!WINDOW 1 1 80 5", "!AUTOPAGE", "!CATEGORY=A", "1", "2", "3",
-                                  "4", "5", "6", "7", "8", "9"}));
+  CompileResult r = m.compileTextFailing(Lines({"!WINDOW 1 1 80 5", "!AUTOPAGE", "!CATEGORY=A", "1",
+                                                "2", "3", "4", "5", "6", "7", "8", "9"}));
   // Three rows a page: the third automatic page would be the fourth page.
   EXPECT_EQ(r.message, "Too many pages - contact author");
   EXPECT_EQ(r.status, 5);
@@ -205,8 +207,8 @@ TEST(CompilerErrors, AnIncludeThatCannotBeOpened) {
 TEST(CompilerErrors, AnOutputThatCannotBeCreated) {
   CompilerMachine m;
   m.put("sub/t.hls", Lines({"!CATEGORY=A"}));
-  std::filesystem::permissions(m.hostPath("sub"), std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      m.hostPath("sub"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (access(m.hostPath("sub").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
   CompileResult r = m.compileFailing("sub\\t");
   EXPECT_EQ(r.message, "Unable to create file SUB\\T.HLP");

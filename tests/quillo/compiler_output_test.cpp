@@ -74,14 +74,14 @@ struct OutputTest : ::testing::Test {
 TEST_F(OutputTest, OnePageFileHasHeaderLeadInTitleLineAndTables) {
   std::vector<uint8_t> file = compiled(Lines({"!CATEGORY=Intro \"Hello\" Display=B", "Hi"}));
   Bytes e = Header();
-  e.pageEnd(0);                           // lead-in record, offset 18
-  e.u8(2).text("Hello");                  // title record, offset 34, display B
-  e.u8(13).text("Hi");                    // one row
-  e.pageEnd(0);                           // page end record
+  e.pageEnd(0);           // lead-in record, offset 18
+  e.u8(2).text("Hello");  // title record, offset 34, display B
+  e.u8(13).text("Hi");    // one row
+  e.pageEnd(0);           // page end record
   uint32_t categoryTable = uint32_t(e.size());
-  e.u16(1).name("INTRO");                 // first-page table, name table
+  e.u16(1).name("INTRO");  // first-page table, name table
   uint32_t pageTable = uint32_t(e.size());
-  e.u32(34);                              // page offset table
+  e.u32(34);  // page offset table
   e.patch(1, 1, categoryTable, pageTable);
   EXPECT_EQ(file, e.b);
   EXPECT_EQ(categoryTable, 59u);
@@ -137,19 +137,19 @@ TEST_F(OutputTest, PagesOverlaysDelaysAndSettingsRecords) {
 
 TEST_F(OutputTest, RunsLinksAndColourCodesInRows) {
   HelpFileContents contents;
-  std::vector<uint8_t> file = compiled(
-      Lines({
-          "!CATEGORY=Intro",
-          "~(Intro)Start~",                   // not padded: the link closes
-          "xaaay aaaay",                      // 3 stay plain, 4 become a run
-          std::string(78, '='),               // a run; the last byte stands alone
-          "~C(14)a",                          // colour code, padded to the width
-          "~c(15,112)~(Later,2+)b",           // open link at the end: padded, closed
-          "~(SPECIAL,246)[dir /w]Run~ ~C(0)",  // a DOS command parameter, then a colour
-          "!CATEGORY=Later",
-          "!PAGE 2",
-      }),
-      &contents);
+  std::vector<uint8_t> file =
+      compiled(Lines({
+                   "!CATEGORY=Intro",
+                   "~(Intro)Start~",                    // not padded: the link closes
+                   "xaaay aaaay",                       // 3 stay plain, 4 become a run
+                   std::string(78, '='),                // a run; the last byte stands alone
+                   "~C(14)a",                           // colour code, padded to the width
+                   "~c(15,112)~(Later,2+)b",            // open link at the end: padded, closed
+                   "~(SPECIAL,246)[dir /w]Run~ ~C(0)",  // a DOS command parameter, then a colour
+                   "!CATEGORY=Later",
+                   "!PAGE 2",
+               }),
+               &contents);
   std::vector<uint8_t> rows(file.begin() + 34, file.begin() + contents.pageOffsets[1]);
   Bytes e;
   e.u8(0);  // empty title record
@@ -170,9 +170,9 @@ TEST_F(OutputTest, PaddingOfOneOrTwoColumnsUsesBlanks) {
   std::vector<uint8_t> file = compiled(Lines({
       "!WINDOW 1 1 6 10",  // inner width 4
       "!CATEGORY=A",
-      "~C(7)ab",           // two columns left: two blanks
-      "~C(7)abc",          // one column left: one blank
-      "~C(7)a",            // three left: a run
+      "~C(7)ab",   // two columns left: two blanks
+      "~C(7)abc",  // one column left: one blank
+      "~C(7)a",    // three left: a run
   }));
   Bytes e;
   e.u8(0);
@@ -189,7 +189,10 @@ TEST_F(OutputTest, AutopageStartsTheNextPageWhenTheWindowIsFull) {
                                            "!WINDOW 1 1 80 6",  // four inner rows
                                            "!AUTOPAGE",
                                            "!CATEGORY=A \"Title\"",
-                                           "1", "2", "3", "4",
+                                           "1",
+                                           "2",
+                                           "3",
+                                           "4",
                                            "5",
                                            "!PAGE 3",
                                            "6",
@@ -280,7 +283,7 @@ TEST_F(OutputTest, TextMemoriesExpandAsTheyStandWhereTheyAreUsed) {
   ASSERT_EQ(ReadPage(PageBytes(file, contents, 1), page), HelpFileFault::none);
   EXPECT_EQ(std::string(page.title.begin(), page.title.end()), "Title x");
   Bytes e;
-  e.u8(13).text("1 x ~(Intro)").u8(13).text("2 y").pageEnd(0).b.resize(e.size() - 13);
+  e.u8(13).text("1 x ~(Intro)").u8(13).text("2 y").u8(0).u8(0).u8(0);  // and the closing mark
   EXPECT_EQ(std::vector<uint8_t>(page.body.begin(), page.body.end()), e.b);
 }
 

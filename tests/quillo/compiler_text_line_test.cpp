@@ -51,12 +51,9 @@ TEST_P(RowTest, EncodesTheRow) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowTest,
     ::testing::Values(
-        RowCase{"", 78, {}, 0},
-        RowCase{"aa", 78, B("aa"), 2},
-        RowCase{"aaa", 78, B("aaa"), 3},
+        RowCase{"", 78, {}, 0}, RowCase{"aa", 78, B("aa"), 2}, RowCase{"aaa", 78, B("aaa"), 3},
         RowCase{"aaaa", 78, B("aaaa"), 4},  // the last byte is never part of a run
-        RowCase{"aaaaa", 78, {0, 4, 'a', 'a'}, 5},
-        RowCase{"baaaab", 78, {'b', 0, 4, 'a', 'b'}, 6},
+        RowCase{"aaaaa", 78, {0, 4, 'a', 'a'}, 5}, RowCase{"baaaab", 78, {'b', 0, 4, 'a', 'b'}, 6},
         RowCase{"baaab", 78, B("baaab"), 5},
         RowCase{"~(Intro)Start~", 78, {1, 1, 0, 'S', 't', 'a', 'r', 't', 1}, 5},
         RowCase{"~(later+)x~", 78, {1, 2, 255, 0, 'x', 1}, 1},
@@ -115,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"~(Intro)~C(1)", "Can't change colors in Highlight", 8},
                       FaultCase{"~C(,1)", "Invalid number after (", 3},
                       FaultCase{"~C(1,)", "Invalid number after ,", 5},
-                      FaultCase{"~C(1 )", ") expected", 4}, FaultCase{"ab\x01", "Ctrl-A not allowed in text", 2},
+                      FaultCase{"~C(1 )", ") expected", 4},
+                      FaultCase{"ab\x01", "Ctrl-A not allowed in text", 2},
                       FaultCase{"\x02", "Ctrl-B not allowed in text", 0}));
 
 }  // namespace

@@ -18,10 +18,12 @@ struct SmallFile {
   uint32_t page1 = 0, page2 = 0, page3 = 0, categoryTable = 0, pageTable = 0;
 
   SmallFile() {
-    HelpFileWriter w([this](std::span<const uint8_t> b) {
-      bytes.insert(bytes.end(), b.begin(), b.end());
-      return uint16_t(0);
-    }, 7);  // small chunks: the writer hands on across record boundaries
+    HelpFileWriter w(
+        [this](std::span<const uint8_t> b) {
+          bytes.insert(bytes.end(), b.begin(), b.end());
+          return uint16_t(0);
+        },
+        7);  // small chunks: the writer hands on across record boundaries
     PageSettings s;
     w.headerPlaceholder(s.window);
     w.pageEnd(0, s);
@@ -85,26 +87,39 @@ TEST(HelpFileReader, WalksTheItemsOfABody) {
   EXPECT_EQ(std::string(page.title.begin(), page.title.end()), "One");
   std::vector<std::string> seen;
   using K = PageItem::Kind;
-  EXPECT_EQ(WalkPageBody(page.body,
-                         [&](const PageItem& i) {
-                           switch (i.kind) {
-                             case K::rowStart: seen.push_back("row"); break;
-                             case K::run: seen.push_back("run " + std::to_string(i.count) + "x" + char(i.value)); break;
-                             case K::frameMark: seen.push_back("mark " + std::to_string(i.value)); break;
-                             case K::linkStart:
-                               seen.push_back("link " + std::to_string(i.category) +
-                                              (i.stacked ? "+ " : " ") + std::to_string(i.page));
-                               break;
-                             case K::linkEnd: seen.push_back("end"); break;
-                             case K::colour:
-                               seen.push_back("colour " + std::to_string(i.value) + "," + std::to_string(i.count));
-                               break;
-                             case K::character: seen.push_back(std::string(1, char(i.value))); break;
-                           }
-                         }),
-            HelpFileFault::none);
+  EXPECT_EQ(
+      WalkPageBody(page.body,
+                   [&](const PageItem& i) {
+                     switch (i.kind) {
+                       case K::rowStart:
+                         seen.push_back("row");
+                         break;
+                       case K::run:
+                         seen.push_back("run " + std::to_string(i.count) + "x" + char(i.value));
+                         break;
+                       case K::frameMark:
+                         seen.push_back("mark " + std::to_string(i.value));
+                         break;
+                       case K::linkStart:
+                         seen.push_back("link " + std::to_string(i.category) +
+                                        (i.stacked ? "+ " : " ") + std::to_string(i.page));
+                         break;
+                       case K::linkEnd:
+                         seen.push_back("end");
+                         break;
+                       case K::colour:
+                         seen.push_back("colour " + std::to_string(i.value) + "," +
+                                        std::to_string(i.count));
+                         break;
+                       case K::character:
+                         seen.push_back(std::string(1, char(i.value)));
+                         break;
+                     }
+                   }),
+      HelpFileFault::none);
   // Category 13 is a field of the link, not the start of a row.
-  const std::vector<std::string> row = {"row", "a", "run 5xb", "link 13+ 0", "L", "end", "colour 14,112"};
+  const std::vector<std::string> row = {"row", "a",   "run 5xb",      "link 13+ 0",
+                                        "L",   "end", "colour 14,112"};
   std::vector<std::string> expected = row;
   expected.push_back("mark 10");
   expected.insert(expected.end(), row.begin(), row.end());
@@ -113,7 +128,8 @@ TEST(HelpFileReader, WalksTheItemsOfABody) {
 }
 
 TEST(HelpFileReader, ACommandParameterEndsAtTheFirstBracket) {
-  const uint8_t body[] = {1, 255, 247, '[', 'd', 'i', 'r', ']', ']', 'x', 1, 1, 255, 246, '[', 'a', 13};
+  const uint8_t body[] = {1,   255, 247, '[', 'd', 'i', 'r', ']', ']',
+                          'x', 1,   1,   255, 246, '[', 'a', 13};
   std::vector<PageItem> items;
   ASSERT_EQ(WalkPageBody(body, [&](const PageItem& i) { items.push_back(i); }),
             HelpFileFault::none);
@@ -126,14 +142,15 @@ TEST(HelpFileReader, ACommandParameterEndsAtTheFirstBracket) {
 }
 
 TEST(HelpFileReader, AnItemCutByTheEndOfTheBody) {
-  const std::vector<std::vector<uint8_t>> cut = {{2, 1}, {0, 5}, {0}, {1, 4}, {1, 4, 255}, {'a', 2}};
+  const std::vector<std::vector<uint8_t>> cut = {{2, 1}, {0, 5},      {0},
+                                                 {1, 4}, {1, 4, 255}, {'a', 2}};
   for (const auto& body : cut)
     EXPECT_EQ(WalkPageBody(body, [](const PageItem&) {}), HelpFileFault::pageBody);
 }
 
 TEST(HelpFileReader, ATitleEndsAtARowOrAFrameMark) {
-  const uint8_t page[] = {3, 'H', 'i', 0, 0, 4, 13, 'x', 0, 0, 0,
-                          1, 1, 80, 25, 0x17, 0x17, 0x1E, 0x5E, 7, 7, 0x0F, 0x70, 2};
+  const uint8_t page[] = {3, 'H', 'i', 0,    0,    4,    13,   'x', 0, 0,    0,    1,
+                          1, 80,  25,  0x17, 0x17, 0x1E, 0x5E, 7,   7, 0x0F, 0x70, 2};
   HelpPage p;
   ASSERT_EQ(ReadPage(page, p), HelpFileFault::none);
   EXPECT_EQ(std::string(p.title.begin(), p.title.end()), "Hi");
@@ -182,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                HelpFileFault::firstPageTable},
         Damage{"first pages not rising", [](SmallFile& f) { SetWord(f, f.categoryTable + 2, 1); },
                HelpFileFault::firstPageTable},
-        Damage{"first page past the pages", [](SmallFile& f) { SetWord(f, f.categoryTable + 2, 4); },
+        Damage{"first page past the pages",
+               [](SmallFile& f) { SetWord(f, f.categoryTable + 2, 4); },
                HelpFileFault::firstPageTable},
         Damage{"name of 13", [](SmallFile& f) { f.bytes[f.categoryTable + 4] = 13; },
                HelpFileFault::categoryNames},
@@ -235,7 +253,7 @@ TEST(HelpFileReader, APageLargerThanTheViewerBufferIsRefused) {
 }
 
 TEST(HelpFileFormat, DelayBytes) {
-  const std::pair<int32_t, int> cases[] = {{0, 2},   {1, 2},    {6, 2},    {7, 3},
+  const std::pair<int32_t, int> cases[] = {{0, 2},    {1, 2},    {6, 2},    {7, 3},
                                            {100, 10}, {110, 10}, {111, 11}, {60000, 245}};
   for (auto [ms, d] : cases) EXPECT_EQ(DelayByte(ms), d) << ms;
 }
