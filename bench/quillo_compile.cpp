@@ -6,7 +6,10 @@
 // with --no-split. Prints the best time of each, the ratio and quillo's peak
 // resident size (ru_maxrss of the child).
 //
-//   bench_quillo_compile [runs] [path of quillo]
+//   bench_quillo_compile [runs] [path of quillo] [keep]
+//
+// With "keep" the scratch directory (source and help file) is left behind and
+// its path printed, so that the help file can be compared between builds.
 //
 // Goals: at least 100 times faster than makeinfo; at most 8 MiB resident.
 #include <fcntl.h>
@@ -256,6 +259,10 @@ int main(int argc, char** argv) {
       "best of %d run%s; speed goal (at least %.0f times faster): %s; memory goal (at "
       "most %.0f MiB): %s\n",
       runs, runs == 1 ? "" : "s", kSpeedGoal, speed.c_str(), kMemoryGoalMiB, memory.c_str());
+  if (argc > 3 && std::strcmp(argv[3], "keep") == 0) {
+    std::printf("kept %s\n", dir.c_str());
+    return 0;
+  }
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return 0;

@@ -56,17 +56,32 @@ void Pc::setVector(uint8_t n, FarPtr entry) {
 FarPtr Pc::addHandler(Handler handler, uint16_t ownerPsp, std::optional<FarPtr> entry) {
   FarPtr at = entry ? *entry : FarPtr{layout::handlerArea, nextHandlerOffset_};
   if (!entry) nextHandlerOffset_ = uint16_t(nextHandlerOffset_ + 0x10);
-  handlers_[at.packed()] =
-      std::make_shared<const HandlerEntry>(HandlerEntry{std::move(handler), ownerPsp});
+  auto& slot = handlers_[at.packed()];
+  if (slot && callDepth_ > 0) retiredHandlers_.push_back(std::move(slot));
+  slot = std::make_unique<HandlerEntry>(HandlerEntry{std::move(handler), ownerPsp});
+  forgetCachedHandlers();
   return at;
 }
 
 void Pc::removeHandler(FarPtr entry) {
-  handlers_.erase(entry.packed());
+  auto it = handlers_.find(entry.packed());
+  if (it == handlers_.end()) return;
+  if (callDepth_ > 0) retiredHandlers_.push_back(std::move(it->second));
+  handlers_.erase(it);
+  forgetCachedHandlers();
 }
 
 bool Pc::isHandler(FarPtr entry) const {
   return handlers_.count(entry.packed()) != 0;
+}
+
+Pc::HandlerEntry* Pc::findHandler(uint32_t packedEntry) {
+  CachedHandler& cached = handlerCache_[(packedEntry ^ (packedEntry >> 16)) & 15];
+  if (cached.entry && cached.packedEntry == packedEntry) return cached.entry;
+  auto it = handlers_.find(packedEntry);
+  if (it == handlers_.end()) return nullptr;
+  cached = {packedEntry, it->second.get()};
+  return cached.entry;
 }
 
 void Pc::interrupt(uint8_t n, Regs& regs) {
@@ -76,11 +91,15 @@ void Pc::interrupt(uint8_t n, Regs& regs) {
 }
 
 void Pc::callFar(FarPtr entry, Regs& regs) {
-  auto it = handlers_.find(entry.packed());
-  if (it == handlers_.end()) return;  // an IRET
-  // Hold a reference: the handler may remove itself (a program taking itself
-  // out of memory) while it runs.
-  std::shared_ptr<const HandlerEntry> held = it->second;
+  HandlerEntry* held = findHandler(entry.packed());
+  if (!held) return;  // an IRET
+  struct CallDepth {
+    Pc& pc;
+    explicit CallDepth(Pc& p) : pc(p) { ++pc.callDepth_; }
+    ~CallDepth() {
+      if (--pc.callDepth_ == 0) pc.retiredHandlers_.clear();
+    }
+  } depth(*this);
   uint16_t owner = held->owner;
   if (owner == 0 || owner == dos_->currentPsp()) {
     held->handler(regs);

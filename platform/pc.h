@@ -2,6 +2,7 @@
 // speaker, and the BIOS and DOS services installed in its vectors. One Pc per
 // host process; programs receive it explicitly.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,11 +113,23 @@ class Pc {
     Handler handler;
     uint16_t owner;
   };
+  HandlerEntry* findHandler(uint32_t packedEntry);
+  void forgetCachedHandlers() { handlerCache_.fill({}); }
 
   Settings settings_;
   FrontEnd& frontEnd_;
   Memory memory_;
-  std::unordered_map<uint32_t, std::shared_ptr<const HandlerEntry>> handlers_;
+  std::unordered_map<uint32_t, std::unique_ptr<HandlerEntry>> handlers_;
+  // A handler removed while calls are running (a program taking itself out of
+  // memory from inside its own handler) lives until the outermost call returns.
+  std::vector<std::unique_ptr<HandlerEntry>> retiredHandlers_;
+  int callDepth_ = 0;
+  // Every console character is a call: the last entries looked up, by address.
+  struct CachedHandler {
+    uint32_t packedEntry = 0;
+    HandlerEntry* entry = nullptr;
+  };
+  std::array<CachedHandler, 16> handlerCache_{};
   uint16_t nextHandlerOffset_ = 0;
   std::vector<Tone> tones_;
   std::vector<std::string> hostMessages_;

@@ -5,12 +5,12 @@
 #include "platform/dos.h"
 #include "quillo/compiler/compile_state.h"
 #include "quillo/compiler/compile_window.h"
-#include "quillo/compiler/compiler_dos.h"
 #include "quillo/compiler/directives.h"
 #include "quillo/compiler/editor_text.h"
 #include "quillo/compiler/file_names.h"
 #include "quillo/compiler/pages.h"
 #include "quillo/compiler/source_reader.h"
+#include "quillo/ui/dos_files.h"
 #include "quillo/ui/keyboard.h"
 
 namespace quillo {
@@ -20,6 +20,7 @@ namespace {
 constexpr uint32_t kLinesPerKeyboardCheck = 16;
 constexpr int kScratchAttempts = 100;
 constexpr uint8_t kNotEnoughMemory = 8;
+constexpr uint16_t kTransferSize = 16 * 1024;
 
 CompileDiagnostic lastDiagnostic;
 
@@ -151,9 +152,9 @@ class Compilation {
     DosResult patched = dos_.write(handle_, end.patch());
     if (!patched.ok()) return writeFailure(patched.error);
     outputOpen_ = false;
-    if (uint16_t error = dos_.close(handle_)) return writeFailure(error);
-    if (dos_.exists(helpFile_.view()) && dos_.remove(helpFile_.view()) != 0) return cannotCreate();
-    if (dos_.rename(scratch_.view(), helpFile_.view()) != 0) return cannotCreate();
+    if (uint16_t error = dos_.close(handle_).error) return writeFailure(error);
+    if (dos_.opens(helpFile_.view()) && !dos_.remove(helpFile_.view()).ok()) return cannotCreate();
+    if (!dos_.rename(scratch_.view(), helpFile_.view()).ok()) return cannotCreate();
     scratch_.clear();
     return std::nullopt;
   }
@@ -178,7 +179,7 @@ class Compilation {
     discardOutput();
     // A compilation that failed leaves no help file, not even an older one;
     // a syntax check leaves it alone.
-    if (started_ && !syntaxOnly_ && helpFile_ != main_.name && dos_.exists(helpFile_.view()))
+    if (started_ && !syntaxOnly_ && helpFile_ != main_.name && dos_.opens(helpFile_.view()))
       dos_.remove(helpFile_.view());
     CurrentHelpFile().clear();
   }
@@ -210,7 +211,9 @@ class Compilation {
 
   std::string sourceName_;
   bool syntaxOnly_;
-  CompilerDos dos_;
+  DosScratch dosScratch_{DosFiles::scratchBytes(kTransferSize),
+                         DosScratch::Source::dosOrProgramBlock};
+  DosFiles dos_{dosScratch_};
   EditorText editor_ = CurrentEditorText();
   SourceReader sources_{dos_, editor_};
   bool outputOpen_ = false;

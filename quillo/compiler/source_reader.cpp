@@ -30,8 +30,7 @@ std::string_view SourceExtension() {
   return sourceExtension.view();
 }
 
-SourceReader::SourceReader(CompilerDos& dos, const EditorText& editor)
-    : dos_(dos), editor_(editor) {
+SourceReader::SourceReader(DosFiles& dos, const EditorText& editor) : dos_(dos), editor_(editor) {
   stack_.reserve(kMaxIncludeDepth + 1);
 }
 
@@ -40,13 +39,13 @@ SourceReader::~SourceReader() {
 }
 
 pc::FileName SourceReader::complete(std::string_view name) {
-  return expandFileName(name, SourceExtension(), dos_.currentDrive(),
+  return expandFileName(name, SourceExtension(), currentDrive(),
                         [this](uint8_t drive) { return dos_.currentDirectory(drive); });
 }
 
 DosPlace SourceReader::here() {
   DosPlace place;
-  place.drive = dos_.currentDrive();
+  place.drive = currentDrive();
   place.directory = dos_.currentDirectory(place.drive).value_or("");
   return place;
 }

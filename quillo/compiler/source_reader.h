@@ -9,9 +9,9 @@
 
 #include "platform/text.h"
 #include "quillo/compiler/compile_failure.h"
-#include "quillo/compiler/compiler_dos.h"
 #include "quillo/compiler/editor_text.h"
 #include "quillo/compiler/file_names.h"
+#include "quillo/ui/dos_files.h"
 
 namespace quillo {
 
@@ -41,7 +41,7 @@ struct MainSource {
 
 class SourceReader {
  public:
-  SourceReader(CompilerDos& dos, const EditorText& editor);
+  SourceReader(DosFiles& dos, const EditorText& editor);
   ~SourceReader();
   SourceReader(const SourceReader&) = delete;
   SourceReader& operator=(const SourceReader&) = delete;
@@ -88,7 +88,7 @@ class SourceReader {
   bool diskAtEnd(SourceEntry& s);
   void close(SourceEntry& s);
 
-  CompilerDos& dos_;
+  DosFiles& dos_;
   EditorText editor_;
   std::vector<SourceEntry> stack_;
   uint32_t readPosition_ = 0;

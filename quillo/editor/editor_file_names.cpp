@@ -1,12 +1,11 @@
 #include "quillo/editor/editor_file_names.h"
 
 #include <array>
-#include <new>
 #include <vector>
 
 #include "quillo/editor/editor.h"
-#include "quillo/editor/editor_dos.h"
 #include "quillo/editor/editor_storage.h"
+#include "quillo/ui/dos_files.h"
 #include "quillo/ui/machine.h"
 
 namespace quillo {
@@ -98,22 +97,19 @@ bool namesDevice(std::string_view name) {
 }
 
 pc::FileName ExpandFileName(const EditorControl& e, std::string_view name) {
-  // The scratch area is working storage, written by every DOS call.
-  EditorDos dos(const_cast<DosScratch&>(editorWorkspace(e).dos));
-  return expandFileName(name, e.config->defaultExtension, dosCurrentDrive(),
+  DosScratch scratch = editorDosScratch(e);
+  DosFiles dos(scratch);
+  return expandFileName(name, e.config->defaultExtension, currentDrive(),
                         [&](uint8_t drive) { return dos.currentDirectory(drive); });
 }
 
 pc::FileName ExpandFileName(std::string_view name, std::string_view defaultExtension) {
   auto directoryOf = [](uint8_t drive) -> std::optional<std::string> {
-    std::optional<uint16_t> segment = dosAllocate(uint16_t((sizeof(DosScratch) + 15) / 16));
-    if (!segment) return std::nullopt;  // no memory for the call: the root stands in
-    auto* scratch = new (machine().memory().at(*segment, 0)) DosScratch{};
-    std::optional<std::string> directory = EditorDos(*scratch).currentDirectory(drive);
-    dosRelease(*segment);
-    return directory;
+    DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dos);
+    if (!scratch.usable()) return std::nullopt;  // no memory for the call: the root stands in
+    return DosFiles(scratch).currentDirectory(drive);
   };
-  return expandFileName(name, defaultExtension, dosCurrentDrive(), directoryOf);
+  return expandFileName(name, defaultExtension, currentDrive(), directoryOf);
 }
 
 }  // namespace quillo

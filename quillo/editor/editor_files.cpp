@@ -3,9 +3,9 @@
 #include <string>
 
 #include "quillo/editor/editor.h"
-#include "quillo/editor/editor_dos.h"
 #include "quillo/editor/editor_file_names.h"
 #include "quillo/editor/editor_storage.h"
+#include "quillo/ui/dos_files.h"
 
 namespace quillo {
 
@@ -35,9 +35,9 @@ uint16_t textEnd(const uint8_t* text, uint16_t length) {
 
 // 0, or the save's result code for a failed write (2) or close (3). The
 // handle is closed either way.
-int writeAndClose(EditorDos& dos, uint16_t handle, pc::FarPtr bytes, uint16_t count) {
-  DosAnswer written = dos.write(handle, bytes, count);
-  if (written.failed || written.value < count) {
+int writeAndClose(DosFiles& dos, uint16_t handle, pc::FarPtr bytes, uint16_t count) {
+  DosResult written = dos.write(handle, bytes, count);
+  if (!written.ok() || written.value < count) {
     dos.close(handle);
     return 2;
   }
@@ -50,11 +50,11 @@ struct ScratchFile {
 };
 
 // A new file next to `name` that nothing else uses.
-std::optional<ScratchFile> createScratch(EditorDos& dos, const std::string& name) {
+std::optional<ScratchFile> createScratch(DosFiles& dos, const std::string& name) {
   for (std::string_view extension : kScratchExtensions) {
     std::string candidate = withExtension(name, extension);
     if (pc::equalIgnoringCase(candidate, name)) continue;
-    DosAnswer created = dos.createNew(candidate);
+    DosResult created = dos.createNew(candidate);
     if (created.ok()) return ScratchFile{candidate, created.value};
   }
   return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<ScratchFile> createScratch(EditorDos& dos, const std::string& name
 
 // Renames `name` to a free scratch name next to it; the name it got, or
 // nothing when no rename worked.
-std::optional<std::string> moveAside(EditorDos& dos, const std::string& name,
+std::optional<std::string> moveAside(DosFiles& dos, const std::string& name,
                                      const std::string& taken) {
   for (std::string_view extension : kScratchExtensions) {
     std::string candidate = withExtension(name, extension);
@@ -73,9 +73,9 @@ std::optional<std::string> moveAside(EditorDos& dos, const std::string& name,
 }
 
 // A character device has no old version to keep: the text goes straight to it.
-int saveToDevice(EditorDos& dos, const std::string& name, pc::FarPtr text, uint16_t count) {
-  DosAnswer created = dos.create(name);
-  if (created.failed) return 1;
+int saveToDevice(DosFiles& dos, const std::string& name, pc::FarPtr text, uint16_t count) {
+  DosResult created = dos.create(name);
+  if (!created.ok()) return 1;
   return writeAndClose(dos, created.value, text, count);
 }
 
@@ -84,10 +84,10 @@ int saveToDevice(EditorDos& dos, const std::string& name, pc::FarPtr text, uint1
 // renamed into its place (if that fails, the old file is moved back). Last,
 // the old version becomes the backup or is deleted. Until the new file is in
 // place nothing on the disk has changed, old backup included.
-int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::FarPtr text,
+int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup, pc::FarPtr text,
                   uint16_t count) {
   if (name.empty()) return 1;
-  DosAnswer old = dos.attributes(name);
+  DosResult old = dos.attributes(name);
   bool exists = old.ok();
   if (exists && (old.value & (fileAttribute::readOnly | fileAttribute::directory))) return 1;
 
@@ -105,7 +105,7 @@ int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::
       return 1;
     }
   }
-  if (dos.rename(scratch->name, name).failed) {
+  if (!dos.rename(scratch->name, name).ok()) {
     if (aside) dos.rename(*aside, name);
     dos.remove(scratch->name);
     return 1;
@@ -124,12 +124,13 @@ int saveReplacing(EditorDos& dos, const std::string& name, bool makeBackup, pc::
 }  // namespace
 
 int EditorLoadFile(EditorControl& e, std::string_view name) {
-  EditorDos dos(editorWorkspace(e).dos);
+  DosScratch scratch = editorDosScratch(e);
+  DosFiles dos(scratch);
   EditorSetFileName(e, ExpandFileName(e, name));
   std::string stored = EditorFileName(e).str();
 
-  DosAnswer opened = dos.open(stored, kReadAccess);
-  if (opened.failed) {
+  DosResult opened = dos.open(stored, kReadAccess);
+  if (!opened.ok()) {
     clearText(e);
     return 1;
   }
@@ -139,11 +140,11 @@ int EditorLoadFile(EditorControl& e, std::string_view name) {
     dos.close(handle);
     return 2;
   }
-  DosAnswer got{};
+  DosResult got{};
   // A read of nothing is not made: from a device it would wait for input.
   if (size && *size > 0) got = dos.read(handle, editorFarAddress(e.text), uint16_t(*size));
   dos.close(handle);
-  if (!size || got.failed) {
+  if (!size || !got.ok()) {
     clearText(e);
     return 1;
   }
@@ -154,7 +155,8 @@ int EditorLoadFile(EditorControl& e, std::string_view name) {
 }
 
 int EditorSaveFile(EditorControl& e, bool makeBackup) {
-  EditorDos dos(editorWorkspace(e).dos);
+  DosScratch scratch = editorDosScratch(e);
+  DosFiles dos(scratch);
   std::string name = EditorFileName(e).str();
   e.text[e.textLength] = kCtrlZ;
   pc::FarPtr text = editorFarAddress(e.text);

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "quillo/editor/editor.h"
-#include "quillo/editor/editor_dos.h"
 #include "quillo/editor/editor_keys.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/editor/editor_video.h"
 #include "quillo/ui/colours.h"
+#include "quillo/ui/dos_files.h"
 #include "quillo/ui/machine.h"
 
 namespace quillo {
@@ -51,12 +51,12 @@ int EditorInit(EditorControl& e, uint16_t bufferSize, uint8_t x1, uint8_t y1, ui
                const uint8_t* exitKeys, EditorStatusCallback statusCallback) {
   if (bufferSize < kWorkingStorageSize + 2) return 1;  // not even one byte of text
   uint16_t storageParagraphs = paragraphsFor(bufferSize);
-  if (dosLargestFree() < storageParagraphs) return 1;
-  std::optional<uint16_t> storageSegment = dosAllocate(storageParagraphs);
+  if (largestFreeBlock() < storageParagraphs) return 1;
+  std::optional<uint16_t> storageSegment = allocateBlock(storageParagraphs);
   if (!storageSegment) return 1;
-  std::optional<uint16_t> sideSegment = dosAllocate(paragraphsFor(sizeof(EditorSideBuffers)));
+  std::optional<uint16_t> sideSegment = allocateBlock(paragraphsFor(sizeof(EditorSideBuffers)));
   if (!sideSegment) {
-    dosRelease(*storageSegment);
+    releaseBlock(*storageSegment);
     return 1;
   }
 

@@ -26,4 +26,8 @@ pc::FarPtr editorFarAddress(const void* p) {
   return {uint16_t(linear >> 4), uint16_t(linear & 0x0F)};
 }
 
+DosScratch editorDosScratch(const EditorControl& e) {
+  return DosScratch(editorFarAddress(editorWorkspace(e).dosScratch), kEditorDosScratchSize);
+}
+
 }  // namespace quillo

@@ -16,6 +16,7 @@
 #include "platform/registers.h"
 #include "platform/text.h"
 #include "quillo/editor/editor.h"
+#include "quillo/ui/dos_files.h"
 
 namespace quillo {
 
@@ -29,10 +30,7 @@ struct EditorPosition {
 };
 
 // Room for the names and the directory that DOS calls take from PC memory.
-struct DosScratch {
-  char names[2][128];
-  char directory[64];
-};
+constexpr uint16_t kEditorDosScratchSize = 320;
 
 // The editor's own fields. The display, keyboard and command state of the
 // running editor joins them here; the whole must stay within
@@ -58,7 +56,7 @@ struct EditorWorkspace {
   uint16_t currentLine = 0;
   EditorPosition history[2];  // [0] the older, [1] the newer
 
-  DosScratch dos;
+  uint8_t dosScratch[kEditorDosScratchSize];
 };
 static_assert(sizeof(EditorWorkspace) <= kWorkingStorageSize);
 
@@ -78,5 +76,9 @@ const EditorWorkspace& editorWorkspace(const EditorControl& e);
 // The PC address of a byte in the PC memory of machine(), normalised so that
 // the offset is below 16 (a run of up to 65 520 bytes fits its segment).
 pc::FarPtr editorFarAddress(const void* p);
+
+// The scratch area for DOS calls in the working storage of an initialised
+// record; every DOS call writes it, whatever the constness of the record.
+DosScratch editorDosScratch(const EditorControl& e);
 
 }  // namespace quillo

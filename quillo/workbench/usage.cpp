@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "quillo/workbench/dos_calls.h"
+#include "quillo/ui/dos_files.h"
 #include "quillo/workbench/screen.h"
 
 namespace quillo {

@@ -5,9 +5,9 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host/drive_map.h"
+#include "quillo/ui/dos_files.h"
 #include "quillo/ui/machine.h"
 #include "quillo/workbench/command_line.h"
-#include "quillo/workbench/dos_calls.h"
 #include "tests/platform/dos_test_machine.h"
 
 namespace quillo {

@@ -1,0 +1,59 @@
+// What a hook in front of the BIOS costs: one int 10h call (read cursor
+// position, no screen work) straight to the BIOS, and the same call through a
+// handler that only passes it on, as a resident program's filter does for
+// every call that is no command character. Prints the figures.
+#include <chrono>
+#include <cstdio>
+
+#include "platform/frontend.h"
+#include "platform/pc.h"
+
+namespace {
+
+class IdleFrontEnd : public pc::FrontEnd {
+ public:
+  void waitForKey(pc::Pc&) override {
+    throw pc::MachineStop{pc::MachineStop::Reason::keysExhausted};
+  }
+  void pollKey(pc::Pc&, bool) override {}
+  bool virtualClock() const override { return true; }
+};
+
+double nanosecondsPerCall(pc::Pc& machine, int calls) {
+  pc::Regs r;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) {
+    r.ax = 0x0300;
+    r.bx = 0;
+    machine.interrupt(0x10, r);
+  }
+  std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  return took.count() / calls;
+}
+
+}  // namespace
+
+int main() {
+  constexpr int kCalls = 20'000'000;
+  pc::Settings settings;
+  IdleFrontEnd frontEnd;
+  pc::Pc machine(settings, frontEnd);
+
+  nanosecondsPerCall(machine, kCalls / 10);  // warm up
+  double bios = nanosecondsPerCall(machine, kCalls);
+
+  pc::FarPtr previous = machine.vector(0x10);
+  uint8_t state = 0;
+  pc::FarPtr hook = machine.addHandler([&machine, previous, &state](pc::Regs& r) {
+    // The shape of a filter's path for a call that is not for it.
+    if (state != 0 && (r.ah() == 0x0E || r.ah() == 0x09)) return;
+    machine.callFar(previous, r);
+  });
+  machine.setVector(0x10, hook);
+  double hooked = nanosecondsPerCall(machine, kCalls);
+
+  std::printf("int 10h, 03h straight to the BIOS:   %6.2f ns a call\n", bios);
+  std::printf("int 10h, 03h through a passing hook: %6.2f ns a call\n", hooked);
+  std::printf("the hook adds:                       %6.2f ns a call\n", hooked - bios);
+  return 0;
+}

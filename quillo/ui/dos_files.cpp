@@ -1,0 +1,360 @@
+#include "quillo/ui/dos_files.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "quillo/ui/machine.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr uint16_t kPrefixParagraphs = 0x10;
+constexpr uint16_t kFindDataBytes = 43;
+constexpr uint16_t kFindAttributes = fileAttribute::directory;
+constexpr uint16_t kStandardOutputScratch = 512;
+
+void int21(pc::Regs& r) {
+  machine().interrupt(0x21, r);
+}
+
+uint16_t paragraphsFor(uint32_t bytes) {
+  return uint16_t((bytes + 15) / 16);
+}
+
+// The paragraphs of the memory block at `segment`, from its control block.
+uint16_t blockParagraphs(uint16_t segment) {
+  return machine().memory().word(uint16_t(segment - 1), 3);
+}
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace
+
+std::optional<uint16_t> allocateBlock(uint16_t paragraphs) {
+  pc::Regs r;
+  r.ax = 0x4800;
+  r.bx = paragraphs;
+  int21(r);
+  if (r.carry()) return std::nullopt;
+  return r.ax;
+}
+
+void releaseBlock(uint16_t segment) {
+  pc::Regs r;
+  r.ax = 0x4900;
+  r.es = segment;
+  int21(r);
+}
+
+uint16_t largestFreeBlock() {
+  pc::Regs r;
+  r.ax = 0x4800;
+  r.bx = 0xFFFF;  // never there: DOS answers with the largest block it has
+  int21(r);
+  if (r.carry()) return r.bx;
+  releaseBlock(r.ax);
+  return 0xFFFF;
+}
+
+uint16_t keepProgramBlock(uint16_t paragraphs) {
+  pc::Regs r;
+  r.ax = 0x4A00;
+  r.es = machine().dos().currentPsp();
+  r.bx = paragraphs;
+  int21(r);
+  return r.carry() ? r.ax : 0;
+}
+
+uint8_t currentDrive() {
+  pc::Regs r;
+  r.ax = 0x1900;
+  int21(r);
+  return r.al();
+}
+
+std::string commandTail() {
+  const pc::Memory& memory = machine().memory();
+  uint16_t psp = machine().dos().currentPsp();
+  uint8_t length = std::min<uint8_t>(memory.byte(psp, 0x80), 127);
+  std::string tail;
+  for (uint8_t i = 0; i < length; ++i) {
+    char c = char(memory.byte(psp, uint16_t(0x81 + i)));
+    if (c == '\r') break;
+    tail += c;
+  }
+  return tail;
+}
+
+void writeStandardOutput(std::string_view text) {
+  DosScratch scratch(kStandardOutputScratch, DosScratch::Source::dos);
+  if (!scratch.usable()) return;
+  DosFiles dos(scratch);
+  while (!text.empty()) {
+    auto n = uint16_t(std::min<size_t>(text.size(), scratch.bytes()));
+    machine().memory().write(scratch.area().segment, scratch.area().offset, text.data(), n);
+    DosResult put = dos.write(1, scratch.area(), n);
+    if (!put.ok() || put.value == 0) return;
+    text.remove_prefix(std::min<size_t>(put.value, n));
+  }
+}
+
+bool nameExists(std::string_view name) {
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
+  if (name.size() >= DosFiles::nameSize) return false;
+  DosScratch scratch(DosFiles::scratchBytes(kFindDataBytes), DosScratch::Source::dos);
+  if (!scratch.usable()) return false;
+  DosFiles dos(scratch);
+  return dos.opens(name) || dos.found(name);
+}
+
+pc::FileName fullPath(std::string_view name) {
+  char drive = char('A' + currentDrive());
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = pc::upperAscii(name[0]);
+    name.remove_prefix(2);
+  }
+  std::vector<std::string> parts;
+  auto addParts = [&parts](std::string_view path) {
+    size_t at = 0;
+    while (at <= path.size()) {
+      size_t end = at;
+      while (end < path.size() && !isSeparator(path[end])) ++end;
+      std::string_view part = path.substr(at, end - at);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.emplace_back(part);
+      }
+      at = end + 1;
+    }
+  };
+  if (name.empty() || !isSeparator(name[0])) {
+    DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dos);
+    std::string directory;
+    if (scratch.usable())
+      directory = DosFiles(scratch).currentDirectory(uint8_t(drive - 'A')).value_or("");
+    addParts(directory);
+  }
+  addParts(name);
+  std::string path{drive, ':'};
+  for (const std::string& part : parts) path += "\\" + part;
+  if (parts.empty()) path += '\\';
+  return pc::FileName(path);
+}
+
+DosScratch::DosScratch(uint16_t bytes, Source source) {
+  uint16_t paragraphs = paragraphsFor(bytes);
+  if (std::optional<uint16_t> segment = allocateBlock(paragraphs)) {
+    area_ = {*segment, 0};
+    bytes_ = bytes;
+    allocated_ = true;
+    return;
+  }
+  if (source != Source::dosOrProgramBlock) return;
+  pc::Regs p;
+  p.ax = 0x6200;
+  int21(p);
+  if (p.bx != 0 && blockParagraphs(p.bx) >= kPrefixParagraphs + paragraphs) {
+    area_ = {uint16_t(p.bx + kPrefixParagraphs), 0};
+    bytes_ = bytes;
+  }
+}
+
+DosScratch::~DosScratch() {
+  if (allocated_) releaseBlock(area_.segment);
+}
+
+pc::FarPtr DosFiles::transferArea() const {
+  pc::FarPtr at = scratch_.area();
+  return {at.segment, uint16_t(at.offset + namesBytes)};
+}
+
+uint16_t DosFiles::transferSize() const {
+  return scratch_.bytes() > namesBytes ? uint16_t(scratch_.bytes() - namesBytes) : 0;
+}
+
+pc::FarPtr DosFiles::putName(int slot, std::string_view text) {
+  pc::FarPtr at = scratch_.area();
+  auto offset = uint16_t(at.offset + slot * nameSize);
+  size_t length = std::min<size_t>(text.size(), nameSize - 1);
+  machine().memory().write(at.segment, offset, text.data(), length);
+  machine().memory().setByte(at.segment, uint16_t(offset + length), 0);
+  return {at.segment, offset};
+}
+
+DosResult DosFiles::call(pc::Regs& r) {
+  int21(r);
+  if (r.carry()) return {r.ax, r.ax ? r.ax : uint16_t(1)};
+  return {r.ax, 0};
+}
+
+DosResult DosFiles::open(std::string_view name, uint8_t access) {
+  pc::FarPtr at = putName(0, name);
+  pc::Regs r;
+  r.ax = uint16_t(0x3D00 | access);
+  r.ds = at.segment, r.dx = at.offset;
+  return call(r);
+}
+
+DosResult DosFiles::create(std::string_view name) {
+  pc::FarPtr at = putName(0, name);
+  pc::Regs r;
+  r.ax = 0x3C00;
+  r.cx = 0;
+  r.ds = at.segment, r.dx = at.offset;
+  return call(r);
+}
+
+DosResult DosFiles::createNew(std::string_view name) {
+  pc::FarPtr at = putName(0, name);
+  pc::Regs r;
+  r.ax = 0x5B00;
+  r.cx = 0;
+  r.ds = at.segment, r.dx = at.offset;
+  return call(r);
+}
+
+DosResult DosFiles::read(uint16_t handle, pc::FarPtr buffer, uint16_t count) {
+  pc::Regs r;
+  r.ax = 0x3F00;
+  r.bx = handle, r.cx = count;
+  r.ds = buffer.segment, r.dx = buffer.offset;
+  return call(r);
+}
+
+DosResult DosFiles::write(uint16_t handle, pc::FarPtr buffer, uint16_t count) {
+  pc::Regs r;
+  r.ax = 0x4000;
+  r.bx = handle, r.cx = count;
+  r.ds = buffer.segment, r.dx = buffer.offset;
+  return call(r);
+}
+
+DosResult DosFiles::read(uint16_t handle, std::span<uint8_t> into) {
+  pc::FarPtr transfer = transferArea();
+  size_t done = 0;
+  while (done < into.size()) {
+    auto want = uint16_t(std::min<size_t>(into.size() - done, transferSize()));
+    DosResult got = read(handle, transfer, want);
+    if (!got.ok()) return got;
+    machine().memory().read(transfer.segment, transfer.offset, into.data() + done, got.value);
+    done += got.value;
+    if (got.value < want) break;
+  }
+  return {uint16_t(done), 0};
+}
+
+DosResult DosFiles::write(uint16_t handle, std::span<const uint8_t> bytes) {
+  pc::FarPtr transfer = transferArea();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    auto count = uint16_t(std::min<size_t>(bytes.size() - done, transferSize()));
+    machine().memory().write(transfer.segment, transfer.offset, bytes.data() + done, count);
+    DosResult put = write(handle, transfer, count);
+    if (!put.ok()) return put;
+    if (put.value < count) return {uint16_t(done + put.value), kDiskFull};
+    done += count;
+  }
+  return {uint16_t(done), 0};
+}
+
+DosResult DosFiles::seek(uint16_t handle, uint32_t offset) {
+  pc::Regs r;
+  r.ax = 0x4200;
+  r.bx = handle;
+  r.cx = uint16_t(offset >> 16);
+  r.dx = uint16_t(offset);
+  return call(r);
+}
+
+DosResult DosFiles::close(uint16_t handle) {
+  pc::Regs r;
+  r.ax = 0x3E00;
+  r.bx = handle;
+  return call(r);
+}
+
+std::optional<uint32_t> DosFiles::size(uint16_t handle) {
+  pc::Regs r;
+  r.ax = 0x4202;  // to the end: DX:AX is the size
+  r.bx = handle;
+  if (!call(r).ok()) return std::nullopt;
+  uint32_t bytes = (uint32_t(r.dx) << 16) | r.ax;
+  if (!seek(handle, 0).ok()) return std::nullopt;
+  return bytes;
+}
+
+DosResult DosFiles::remove(std::string_view name) {
+  pc::FarPtr at = putName(0, name);
+  pc::Regs r;
+  r.ax = 0x4100;
+  r.ds = at.segment, r.dx = at.offset;
+  return call(r);
+}
+
+DosResult DosFiles::rename(std::string_view from, std::string_view to) {
+  pc::FarPtr source = putName(0, from);
+  pc::FarPtr target = putName(1, to);
+  pc::Regs r;
+  r.ax = 0x5600;
+  r.ds = source.segment, r.dx = source.offset;
+  r.es = target.segment, r.di = target.offset;
+  return call(r);
+}
+
+DosResult DosFiles::attributes(std::string_view name) {
+  pc::FarPtr at = putName(0, name);
+  pc::Regs r;
+  r.ax = 0x4300;
+  r.ds = at.segment, r.dx = at.offset;
+  DosResult answer = call(r);
+  if (answer.ok()) answer.value = r.cx;
+  return answer;
+}
+
+bool DosFiles::opens(std::string_view name) {
+  DosResult opened = open(name);
+  if (!opened.ok()) return false;
+  close(opened.value);
+  return true;
+}
+
+bool DosFiles::found(std::string_view name) {
+  if (transferSize() < kFindDataBytes) return false;
+  pc::FarPtr at = putName(0, name);
+  pc::FarPtr data = transferArea();
+  pc::Regs get;
+  get.ax = 0x2F00;
+  int21(get);
+  pc::Regs set;
+  set.ax = 0x1A00;
+  set.ds = data.segment, set.dx = data.offset;
+  int21(set);
+  pc::Regs find;
+  find.ax = 0x4E00;
+  find.cx = kFindAttributes;
+  find.ds = at.segment, find.dx = at.offset;
+  int21(find);
+  pc::Regs restore;
+  restore.ax = 0x1A00;
+  restore.ds = get.es, restore.dx = get.bx;
+  int21(restore);
+  return !find.carry();
+}
+
+std::optional<std::string> DosFiles::currentDirectory(uint8_t drive) {
+  pc::FarPtr at = scratch_.area();
+  pc::Regs r;
+  r.ax = 0x4700;
+  r.dx = uint16_t(drive + 1);
+  r.ds = at.segment, r.si = at.offset;
+  if (!call(r).ok()) return std::nullopt;
+  return machine().memory().asciiz(at.segment, at.offset, 64);
+}
+
+}  // namespace quillo
