@@ -190,11 +190,11 @@ class ExecLoop {
 
 }  // namespace
 
-int runChild(Pc& pc, const ChildSpec& spec) {
+int runChild(Pc& pc, const ChildSpec& request) {
   signals::install();
   PrinterFifo& printer = printerFifoOf(pc);
-  ChildLinks links{pc.memory().path(), spec.psp, printer.valid() ? printer.path() : ""};
-  auto child = PtyChild::start(spec.argv, spec.workingDirectory, childEnvironment(environ, links));
+  ChildLinks links{pc.memory().path(), request.psp, printer.valid() ? printer.path() : ""};
+  auto child = PtyChild::start(request.argv, request.workingDirectory, childEnvironment(environ, links));
   if (!child) return -1;
   try {
     ExecLoop loop(pc, *child, printer);
@@ -202,7 +202,7 @@ int runChild(Pc& pc, const ChildSpec& spec) {
   } catch (const ProcessEnd& end) {
     // A handler in int 10h or 17h ended a process: this child, or one further up.
     child->kill();
-    if (end.psp == spec.psp) return end.code;
+    if (end.psp == request.psp) return end.code;
     throw;
   }
   // A MachineStop or anything else kills the child as ~PtyChild unwinds.

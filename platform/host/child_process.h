@@ -29,13 +29,13 @@ struct ChildSpec {
 // Ways out other than the child's end, each with the child's process group
 // killed first:
 // - a ProcessEnd raised inside a call (a hook in int 10h or 17h) for
-//   spec.psp: runChild returns its code; for another process: rethrown;
+//   request.psp: runChild returns its code; for another process: rethrown;
 // - a MachineStop raised inside a call, or a termination signal
 //   (MachineStop{signal, sig}): thrown on;
 // - a scripted run whose keys are used up (frontEnd().keysExhausted()) while
 //   the child has written nothing and been sent nothing for 2 seconds: the
 //   child can only be waiting for input that will not come, so the run ends
 //   with MachineStop{keysExhausted}.
-int runChild(Pc& pc, const ChildSpec& spec);
+int runChild(Pc& pc, const ChildSpec& request);
 
 }  // namespace pc
