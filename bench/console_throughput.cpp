@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
+#include "platform/host/headless_frontend.h"
 #include "platform/host/child_process.h"
 #include "platform/pc.h"
 
@@ -23,16 +23,6 @@ namespace {
 
 constexpr int kLines = 800000;
 constexpr int kWordsPerLine = 10;
-
-// Draws nothing and types nothing.
-class QuietFrontEnd : public pc::FrontEnd {
- public:
-  void waitForKey(pc::Pc&) override {
-    throw pc::MachineStop{pc::MachineStop::Reason::keysExhausted};
-  }
-  void pollKey(pc::Pc&, bool) override {}
-  bool virtualClock() const override { return true; }
-};
 
 std::string writeText(const std::string& path, std::string& lastLine) {
   // About 4.6 letters a word on average: 56 bytes a line, 45 MB in all.
@@ -85,7 +75,7 @@ std::string screenRow(pc::Pc& machine, int row) {
 double throughOurConsole(const std::string& file, const std::string& lastLine, bool bios,
                          bool& screenOk) {
   pc::Settings settings;
-  QuietFrontEnd fe;
+  pc::HeadlessFrontEnd fe({}, "");  // no keys, virtual clock
   pc::Pc machine(settings, fe);
   if (!bios) machine.setVector(0x10, machine.addHandler([](pc::Regs&) {}));
   int status = 0;

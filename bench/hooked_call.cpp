@@ -5,19 +5,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/frontend.h"
+#include "platform/host/headless_frontend.h"
 #include "platform/pc.h"
 
 namespace {
-
-class IdleFrontEnd : public pc::FrontEnd {
- public:
-  void waitForKey(pc::Pc&) override {
-    throw pc::MachineStop{pc::MachineStop::Reason::keysExhausted};
-  }
-  void pollKey(pc::Pc&, bool) override {}
-  bool virtualClock() const override { return true; }
-};
 
 double nanosecondsPerCall(pc::Pc& machine, int calls) {
   pc::Regs r;
@@ -36,7 +27,7 @@ double nanosecondsPerCall(pc::Pc& machine, int calls) {
 int main() {
   constexpr int kCalls = 20'000'000;
   pc::Settings settings;
-  IdleFrontEnd frontEnd;
+  pc::HeadlessFrontEnd frontEnd({}, "");  // no keys, virtual clock
   pc::Pc machine(settings, frontEnd);
 
   nanosecondsPerCall(machine, kCalls / 10);  // warm up

@@ -7,21 +7,12 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/frontend.h"
+#include "platform/host/headless_frontend.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
 
 namespace {
-
-class QuietFrontEnd : public pc::FrontEnd {
- public:
-  void waitForKey(pc::Pc&) override {
-    throw pc::MachineStop{pc::MachineStop::Reason::keysExhausted};
-  }
-  void pollKey(pc::Pc&, bool) override {}
-  bool virtualClock() const override { return true; }
-};
 
 void checkCursor(pc::Pc& machine) {
   namespace bda = pc::layout::bda;
@@ -38,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   pc::Settings settings;
   settings.adapter = data[0] & 0x80 ? pc::Adapter::mono : pc::Adapter::ega;
-  QuietFrontEnd frontEnd;
+  pc::HeadlessFrontEnd frontEnd({}, "");  // no keys, virtual clock
   pc::Pc machine(settings, frontEnd);
   pc::Console console(machine);
   std::string replies;
