@@ -2,6 +2,7 @@
 // position, no screen work) straight to the BIOS, and the same call through a
 // handler that only passes it on, as a resident program's filter does for
 // every call that is no command character. Prints the figures.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -25,13 +26,10 @@ double nanosecondsPerCall(pc::Pc& machine, int calls) {
 }  // namespace
 
 int main() {
-  constexpr int kCalls = 20'000'000;
+  constexpr int kCalls = 5'000'000;
   pc::Settings settings;
   pc::HeadlessFrontEnd frontEnd({}, "");  // no keys, virtual clock
   pc::Pc machine(settings, frontEnd);
-
-  nanosecondsPerCall(machine, kCalls / 10);  // warm up
-  double bios = nanosecondsPerCall(machine, kCalls);
 
   pc::FarPtr previous = machine.vector(0x10);
   uint8_t state = 0;
@@ -40,8 +38,14 @@ int main() {
     if (state != 0 && (r.ah() == 0x0E || r.ah() == 0x09)) return;
     machine.callFar(previous, r);
   });
-  machine.setVector(0x10, hook);
-  double hooked = nanosecondsPerCall(machine, kCalls);
+  // Best of five rounds each, alternating, so that a busy machine affects both alike.
+  double bios = 1e9, hooked = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    machine.setVector(0x10, previous);
+    bios = std::min(bios, nanosecondsPerCall(machine, kCalls));
+    machine.setVector(0x10, hook);
+    hooked = std::min(hooked, nanosecondsPerCall(machine, kCalls));
+  }
 
   std::printf("int 10h, 03h straight to the BIOS:   %6.2f ns a call\n", bios);
   std::printf("int 10h, 03h through a passing hook: %6.2f ns a call\n", hooked);
