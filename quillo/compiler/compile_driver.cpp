@@ -83,11 +83,11 @@ class Compilation {
     if (pass == Pass::compile && !syntaxOnly_)
       if (Outcome failure = openOutput()) return failure;
     showCounters();
-    pc::Line line;
+    std::string_view line;
     for (;;) {
       if (Outcome failure = sources_.readLine(line)) return failure;
       int depth = sources_.depth();
-      Outcome failure = CompileLine(state_, line.view());
+      Outcome failure = CompileLine(state_, line);
       if (!failure && writer_.error()) failure = writeFailure(writer_.error());
       if (failure) return failure;
       if (++lines_ % kLinesPerKeyboardCheck == 0)

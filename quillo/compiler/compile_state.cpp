@@ -34,10 +34,18 @@ void CompileState::startPass(Pass next) {
   titleRecord.clear();
   pageStart = 0;
   pageOffsets.fill(0);
+  linkIndex_.build(linkTargets());
+  linkIndexCurrent = true;
 }
 
 std::span<const CategoryName> CompileState::linkTargets() const {
   return std::span(SharedHelpTables().categoryNames).first(scannedCount);
+}
+
+void CompileState::nameCategory(uint8_t number, std::string_view name) {
+  CategoryName& slot = SharedHelpTables().categoryNames[number - 1];
+  if (number <= scannedCount && slot.view() != name) linkIndexCurrent = false;
+  slot.assign(name);
 }
 
 }  // namespace quillo

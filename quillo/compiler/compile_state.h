@@ -55,6 +55,15 @@ struct CompileState {
   void startPass(Pass next);
   // The categories that links may name: those the scanning pass found.
   std::span<const CategoryName> linkTargets() const;
+  // linkTargets() by name, while it still matches them: nothing once a
+  // category of the pass has been given another name than it had.
+  const CategoryIndex* linkIndex() const { return linkIndexCurrent ? &linkIndex_ : nullptr; }
+  // Names category `number` (1-based) in the shared tables.
+  void nameCategory(uint8_t number, std::string_view name);
+
+ private:
+  CategoryIndex linkIndex_;
+  bool linkIndexCurrent = false;
 };
 
 }  // namespace quillo

@@ -52,7 +52,16 @@ void HelpFileWriter::put(uint8_t byte) {
 }
 
 void HelpFileWriter::put(std::span<const uint8_t> bytes) {
-  for (uint8_t b : bytes) put(b);
+  position_ += uint32_t(bytes.size());
+  if (!sink_) return;
+  // The chunks handed on end where byte-by-byte puts would end them.
+  while (!bytes.empty()) {
+    size_t room = chunkSize_ - std::min(buffer_.size(), chunkSize_);
+    size_t n = std::min(bytes.size(), std::max<size_t>(room, 1));
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + long(n));
+    bytes = bytes.subspan(n);
+    if (buffer_.size() >= chunkSize_) flush();
+  }
 }
 
 void HelpFileWriter::flush() {

@@ -61,7 +61,7 @@ Outcome categorySteps(CompileState& s, std::string_view operand) {
   if (name.size() > hlp::maxNameLength)
     return Fail(name + " : name too long", compileStatus::structure);
   uint8_t number = t.categoryCount;
-  t.categoryNames[number - 1].assign(name);
+  s.nameCategory(number, name);
 
   if (s.pass == Pass::scanning) {
     for (uint8_t k = 0; k + 1 < number; ++k)
@@ -167,7 +167,8 @@ Outcome CompileTextLine(CompileState& s, std::string_view line) {
   if (Outcome failure = ConvertTildes(line, s.mapped)) return failure;
   if (Outcome failure = s.memories.expand(s.mapped)) return failure;
   const HelpWindow& w = SharedHelpTables().currentWindow;
-  if (Outcome failure = EncodeLine(s.mapped, s.linkTargets(), w.innerWidth(), s.encoded))
+  if (Outcome failure =
+          EncodeLine(s.mapped, s.linkTargets(), w.innerWidth(), s.encoded, s.linkIndex()))
     return failure;
   if (s.encoded.width > w.innerWidth()) {
     std::string message = "Line too long. Max window width = " + std::to_string(w.innerWidth());

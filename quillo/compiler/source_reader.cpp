@@ -1,9 +1,11 @@
 #include "quillo/compiler/source_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/dos.h"
+#include "quillo/compiler/byte_scan.h"
 #include "quillo/editor/editor_file_names.h"
 
 namespace quillo {
@@ -147,8 +149,8 @@ bool SourceReader::diskAtEnd(SourceEntry& s) {
   return s.position == s.filled || s.buffer[s.position] == kCtrlZ;
 }
 
-Outcome SourceReader::readLine(pc::Line& line) {
-  line.clear();
+Outcome SourceReader::readLine(std::string_view& line) {
+  line = {};
   SourceEntry& s = stack_.back();
   ++s.lines;
   if (s.editor) {
@@ -158,33 +160,46 @@ Outcome SourceReader::readLine(pc::Line& line) {
   return readDiskLine(s, line);
 }
 
-void SourceReader::readEditorLine(pc::Line& line) {
+void SourceReader::readEditorLine(std::string_view& line) {
   errorPosition_ = readPosition_;
   std::span<const uint8_t> text = editor_.text;
-  std::array<char, kMaxSourceLine> kept{};
   size_t length = 0;
   while (readPosition_ < text.size()) {
     uint8_t c = text[readPosition_++];
     if (c == '\n') break;
     if (c == '\r') continue;
-    if (length < kept.size()) kept[length++] = char(c);
+    if (length < kept_.size()) kept_[length++] = char(c);
   }
-  line.assign(std::string_view(kept.data(), length));
+  line = std::string_view(kept_.data(), length);
   atEnd_ = readPosition_ >= text.size();
 }
 
-Outcome SourceReader::readDiskLine(SourceEntry& s, pc::Line& line) {
-  std::array<char, kMaxSourceLine> kept{};
+Outcome SourceReader::readDiskLine(SourceEntry& s, std::string_view& line) {
+  const char* direct = nullptr;
   size_t length = 0;
   for (;;) {
     if (s.position == s.filled && !refill(s)) readFailed_ = true;
     if (s.position == s.filled) break;
-    uint8_t c = s.buffer[s.position];
-    if (c == '\r' || c == '\n' || c == kCtrlZ) break;
-    if (length < kept.size()) kept[length++] = char(c);
-    ++s.position;
+    const uint8_t* from = s.buffer.data() + s.position;
+    const uint8_t* end = s.buffer.data() + s.filled;
+    const uint8_t* stop = from + findFirstOf3(from, size_t(end - from), '\r', '\n', kCtrlZ);
+    auto found = size_t(stop - from);
+    // A whole line with two more bytes behind it is taken where it is: the
+    // line end and the end test below cannot refill the buffer under it.
+    if (length == 0 && end - stop > 2) {
+      direct = reinterpret_cast<const char*>(from);
+      length = std::min(found, kept_.size());
+      s.position += found;
+      break;
+    }
+    // Characters beyond the longest line are read and dropped.
+    size_t taken = std::min(found, kept_.size() - length);
+    std::memcpy(kept_.data() + length, from, taken);
+    length += taken;
+    s.position += found;
+    if (stop != end) break;
   }
-  line.assign(std::string_view(kept.data(), length));
+  line = std::string_view(direct ? direct : kept_.data(), length);
   if (s.position < s.filled && s.buffer[s.position] == '\r') {
     ++s.position;
     if (s.position == s.filled && !refill(s)) readFailed_ = true;

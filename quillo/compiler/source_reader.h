@@ -61,8 +61,9 @@ class SourceReader {
   Outcome include(std::string_view operand);
 
   // The next line of the current source, at most 255 characters, without
-  // its line end; the line counter of the source goes up.
-  Outcome readLine(pc::Line& line);
+  // its line end; the line counter of the source goes up. The view stays
+  // valid until the next readLine or startPass.
+  Outcome readLine(std::string_view& line);
   bool atEnd() const { return atEnd_; }
   void endSource() { atEnd_ = true; }
   // Closes the include files that are used up and goes on in the source
@@ -82,8 +83,8 @@ class SourceReader {
 
  private:
   Outcome push(const pc::FileName& name, bool editor);
-  Outcome readDiskLine(SourceEntry& s, pc::Line& line);
-  void readEditorLine(pc::Line& line);
+  Outcome readDiskLine(SourceEntry& s, std::string_view& line);
+  void readEditorLine(std::string_view& line);
   bool refill(SourceEntry& s);  // false on a read error
   bool diskAtEnd(SourceEntry& s);
   void close(SourceEntry& s);
@@ -95,6 +96,8 @@ class SourceReader {
   uint32_t errorPosition_ = 0;
   bool atEnd_ = false;
   bool readFailed_ = false;
+  // A line that is not taken straight from a read buffer is gathered here.
+  std::array<char, kMaxSourceLine> kept_;
 };
 
 }  // namespace quillo

@@ -96,7 +96,7 @@ Outcome TextMemories::expand(pc::Line& text) const {
     failure->column = -1;
     return failure;
   }
-  text = mapped.text;
+  text.assign(mapped.text.view());
   return std::nullopt;
 }
 

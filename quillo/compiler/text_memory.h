@@ -1,8 +1,10 @@
 // Text memories ("!!name="text"", used as "!!(name)") and titles, whose
 // quoted text may use them.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text.h"
@@ -16,7 +18,30 @@ constexpr size_t kTextMemoryEntry = 60;  // "NAME=text"
 // A line being compiled, with the column of the source line that each of its
 // bytes came from, so that an error can point at the character at fault.
 struct MappedLine {
-  pc::Line text;
+  // The bytes of the line, at most a source line's length; set in one copy.
+  class Text {
+   public:
+    static constexpr size_t capacity() { return pc::Line::capacity(); }
+    size_t size() const { return length_; }
+    bool empty() const { return length_ == 0; }
+    bool full() const { return length_ == capacity(); }
+    std::string_view view() const { return {chars_.data(), length_}; }
+    void clear() { length_ = 0; }
+    void append(char c) {
+      if (!full()) chars_[length_++] = c;
+    }
+    // Keeps the first capacity() bytes.
+    void assign(std::string_view s) {
+      length_ = std::min(s.size(), capacity());
+      if (length_) std::memmove(chars_.data(), s.data(), length_);
+    }
+
+   private:
+    std::array<char, pc::Line::capacity()> chars_{};
+    size_t length_ = 0;
+  };
+
+  Text text;
   std::array<uint8_t, pc::Line::capacity()> origin{};
 
   void clear() { text.clear(); }
