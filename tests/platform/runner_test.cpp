@@ -1,6 +1,7 @@
 #include "platform/runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -41,7 +42,10 @@ class Runner : public ::testing::Test {
   void SetUp() override {
     for (const char* v : kVariables) unsetenv(v);
     setenv("PCHOST_DISPLAY", "headless", 1);
-    dump_ = ::testing::TempDir() + "runner_test_dump";
+    // ctest runs each test as a process of its own, side by side: one file each.
+    dump_ = ::testing::TempDir() + "runner_test_dump_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            std::to_string(getpid());
     setenv("PCHOST_DUMP", dump_.c_str(), 1);
     std::remove(dump_.c_str());
   }
