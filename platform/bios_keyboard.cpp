@@ -120,8 +120,10 @@ void Bios::pollKeyboard(Regs& r) {
   std::optional<uint16_t> key = peekKey();
   bool sameScreen = false;
   if (!key) {
-    sameScreen = screenUnchanged();
-    bool quiet = lastPollEmpty_ && pc_.activity() - lastPollActivity_ <= 1 && sameScreen;
+    // The screen is compared only when the rest would make the poll quiet.
+    bool idle = lastPollEmpty_ && pc_.activity() - lastPollActivity_ <= 1;
+    sameScreen = idle && screenUnchanged();
+    bool quiet = idle && sameScreen;
     pc_.frontEnd().pollKey(pc_, quiet);
     key = peekKey();
   }
