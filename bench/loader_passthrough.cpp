@@ -1,0 +1,54 @@
+// What the loader's command channel costs a program that writes no command:
+// one int 10h call (read cursor position) straight to the BIOS, and the same
+// call through the installed channel. The goal is at most 5 ns more a call.
+// Prints the figures.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "loader/channel.h"
+#include "loader/machine.h"
+#include "platform/host/headless_frontend.h"
+#include "platform/pc.h"
+
+namespace {
+
+double nanosecondsPerCall(pc::Pc& machine, int calls) {
+  pc::Regs r;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) {
+    r.ax = 0x0300;
+    r.bx = 0;
+    machine.interrupt(0x10, r);
+  }
+  std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  return took.count() / calls;
+}
+
+}  // namespace
+
+int main() {
+  constexpr int kCalls = 5'000'000;
+  pc::Settings settings;
+  pc::HeadlessFrontEnd frontEnd({}, "");  // no keys, virtual clock
+  pc::Pc machine(settings, frontEnd);
+  mirtax::setMachine(machine);
+
+  const pc::FarPtr bios = machine.vector(0x10);
+  mirtax::installChannel(mirtax::ChannelVariant::video, {0x5000, {0x5000, 0x0110}, 0x5100, 0x0E00});
+  const pc::FarPtr channel = machine.vector(0x10);
+  // Best of five rounds each, alternating, so that a busy machine affects both alike.
+  double straight = 1e9, hooked = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    machine.setVector(0x10, bios);
+    straight = std::min(straight, nanosecondsPerCall(machine, kCalls));
+    machine.setVector(0x10, channel);
+    hooked = std::min(hooked, nanosecondsPerCall(machine, kCalls));
+  }
+
+  std::printf("int 10h, 03h straight to the BIOS:       %6.2f ns a call\n", straight);
+  std::printf("int 10h, 03h through the command channel: %6.2f ns a call\n", hooked);
+  std::printf("the channel adds:                        %6.2f ns a call (goal: at most 5)\n",
+              hooked - straight);
+  return 0;
+}
