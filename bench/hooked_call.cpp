@@ -3,27 +3,11 @@
 // handler that only passes it on, as a resident program's filter does for
 // every call that is no command character. Prints the figures.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
+#include "bench/call_timing.h"
 #include "platform/host/headless_frontend.h"
 #include "platform/pc.h"
-
-namespace {
-
-double nanosecondsPerCall(pc::Pc& machine, int calls) {
-  pc::Regs r;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) {
-    r.ax = 0x0300;
-    r.bx = 0;
-    machine.interrupt(0x10, r);
-  }
-  std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-  return took.count() / calls;
-}
-
-}  // namespace
 
 int main() {
   constexpr int kCalls = 5'000'000;
@@ -42,9 +26,9 @@ int main() {
   double bios = 1e9, hooked = 1e9;
   for (int round = 0; round < 5; ++round) {
     machine.setVector(0x10, previous);
-    bios = std::min(bios, nanosecondsPerCall(machine, kCalls));
+    bios = std::min(bios, bench::nanosecondsPerVideoCall(machine, kCalls));
     machine.setVector(0x10, hook);
-    hooked = std::min(hooked, nanosecondsPerCall(machine, kCalls));
+    hooked = std::min(hooked, bench::nanosecondsPerVideoCall(machine, kCalls));
   }
 
   std::printf("int 10h, 03h straight to the BIOS:   %6.2f ns a call\n", bios);

@@ -3,29 +3,13 @@
 // call through the installed channel. The goal is at most 5 ns more a call.
 // Prints the figures.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
+#include "bench/call_timing.h"
 #include "loader/channel.h"
 #include "loader/machine.h"
 #include "platform/host/headless_frontend.h"
 #include "platform/pc.h"
-
-namespace {
-
-double nanosecondsPerCall(pc::Pc& machine, int calls) {
-  pc::Regs r;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) {
-    r.ax = 0x0300;
-    r.bx = 0;
-    machine.interrupt(0x10, r);
-  }
-  std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-  return took.count() / calls;
-}
-
-}  // namespace
 
 int main() {
   constexpr int kCalls = 5'000'000;
@@ -41,9 +25,9 @@ int main() {
   double straight = 1e9, hooked = 1e9;
   for (int round = 0; round < 5; ++round) {
     machine.setVector(0x10, bios);
-    straight = std::min(straight, nanosecondsPerCall(machine, kCalls));
+    straight = std::min(straight, bench::nanosecondsPerVideoCall(machine, kCalls));
     machine.setVector(0x10, channel);
-    hooked = std::min(hooked, nanosecondsPerCall(machine, kCalls));
+    hooked = std::min(hooked, bench::nanosecondsPerVideoCall(machine, kCalls));
   }
 
   std::printf("int 10h, 03h straight to the BIOS:       %6.2f ns a call\n", straight);
