@@ -64,20 +64,39 @@ uint8_t PickExtendedChar(uint8_t colour, int& row, int& column) {
     column = std::clamp(column, 1, kPickerColumns);
     GotoXY(column + 2, 2 * row);
     switch (ReadKeyCode()) {
-      case key::up: --row; break;
-      case key::down: ++row; break;
-      case key::left: --column; break;
-      case key::right: ++column; break;
-      case key::home: column = 1; break;
-      case key::end: column = kPickerColumns; break;
-      case key::ctrlLeft: column = column <= 8 ? 1 : column - 8; break;
-      case key::ctrlRight: column += 8; break;
+      case key::up:
+        --row;
+        break;
+      case key::down:
+        ++row;
+        break;
+      case key::left:
+        --column;
+        break;
+      case key::right:
+        ++column;
+        break;
+      case key::home:
+        column = 1;
+        break;
+      case key::end:
+        column = kPickerColumns;
+        break;
+      case key::ctrlLeft:
+        column = column <= 8 ? 1 : column - 8;
+        break;
+      case key::ctrlRight:
+        column += 8;
+        break;
       case key::enter:
         chosen = PickerCode(row, column);
         done = true;
         break;
-      case key::esc: done = true; break;
-      default: break;
+      case key::esc:
+        done = true;
+        break;
+      default:
+        break;
     }
   }
   RestoreRows(saved, kTopRow, kBottomRow);

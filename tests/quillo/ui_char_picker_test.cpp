@@ -39,19 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"<End><Left><Left><Left><Left><Left><Left><Left><Left><Left><Left><Left><Left>"
                  "<Left><Left><Left><Left><Left><Left><Left><Left><Left><Left><Left><Left><Enter>",
                  1, 1, ' ', 1, 28},
-        PickCase{"<Right><Enter>", 1, 28, ' ', 1, 29},
-        PickCase{"<Right><Enter>", 1, 29, 30, 1, 30},
-        PickCase{"<Up><Enter>", 1, 1, 203, 3, 1},
-        PickCase{"<Down><Enter>", 3, 5, 5, 1, 5},
-        PickCase{"<Right><Enter>", 2, 52, 202, 2, 52},
-        PickCase{"<Left><Enter>", 2, 1, 151, 2, 1},
-        PickCase{"<C-Left><Enter>", 3, 8, 203, 3, 1},
-        PickCase{"<C-Left><Enter>", 3, 9, 203, 3, 1},
+        PickCase{"<Right><Enter>", 1, 28, ' ', 1, 29}, PickCase{"<Right><Enter>", 1, 29, 30, 1, 30},
+        PickCase{"<Up><Enter>", 1, 1, 203, 3, 1}, PickCase{"<Down><Enter>", 3, 5, 5, 1, 5},
+        PickCase{"<Right><Enter>", 2, 52, 202, 2, 52}, PickCase{"<Left><Enter>", 2, 1, 151, 2, 1},
+        PickCase{"<C-Left><Enter>", 3, 8, 203, 3, 1}, PickCase{"<C-Left><Enter>", 3, 9, 203, 3, 1},
         PickCase{"<C-Left><Enter>", 3, 10, 204, 3, 2},
         PickCase{"<C-Right><C-Right><C-Right><C-Right><C-Right><C-Right><C-Right><Enter>", 3, 1,
                  254, 3, 52},
-        PickCase{"<Home><Enter>", 2, 30, 151, 2, 1},
-        PickCase{"x<F1><Enter>", 2, 2, 152, 2, 2},
+        PickCase{"<Home><Enter>", 2, 30, 151, 2, 1}, PickCase{"x<F1><Enter>", 2, 2, 152, 2, 2},
         PickCase{"<Down><Esc>", 1, 1, 0, 2, 1}));
 
 // The fake keyboard stops the machine when its keys run out: what the picker

@@ -1,0 +1,34 @@
+// How the workbench asks for a file name: the directory list, the framed
+// name prompt and the recent-files list.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "quillo/picker/recent_files.h"
+
+namespace quillo {
+
+// The directory list for the pattern `name`. On Enter `name` becomes the
+// chosen entry after the pattern's directory ("C:\SUB\FILE.HLS", "C:\SUB\DIR\",
+// "C:\SUB\..\") and the result is 0; Esc, or a list with no entry, gives -1.
+int SelectFile(std::string& name);
+
+// Edits `pattern` in a field `width` wide at the cursor; the answer as a full
+// name with the default extension, through the directory list while it holds
+// wildcards. 0 with the name (empty for an empty answer), -1 after Esc.
+int EditFileName(std::string& name, std::string& pattern, std::string_view defaultExtension,
+                 int width, uint8_t colour);
+
+// The framed prompt titled `title`; an empty pattern starts as
+// `patternDefault`. `cancelled` tells whether Esc ended it.
+void AskFileName(std::string& name, std::string& pattern, std::string_view title,
+                 std::string_view patternDefault, std::string_view defaultExtension,
+                 bool& cancelled);
+
+// The recent files, then " --- enter filename ---". 0 with the chosen name,
+// -1 after Esc. With `returnAtOnce` and no recent file, the name is asked for
+// at once.
+int PickRecentFile(std::string& name, const RecentFiles& recent, std::string& pattern,
+                   std::string_view defaultExtension, bool returnAtOnce);
+
+}  // namespace quillo
