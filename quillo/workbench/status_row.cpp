@@ -1,0 +1,71 @@
+#include "quillo/workbench/status_row.h"
+
+#include <cstdio>
+
+#include "quillo/editor/editor.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/machine.h"
+#include "quillo/ui/screen.h"
+#include "quillo/ui/strings.h"
+#include "quillo/ui/text_window.h"
+#include "quillo/workbench/directive_panel.h"
+#include "quillo/workbench/shell_state.h"
+
+namespace quillo {
+namespace {
+
+constexpr int kClockColumn = 65, kLockColumn = 72, kStatusRow = 25;
+
+void ShowClock() {
+  pc::Regs r;
+  r.ax = 0x2C00;
+  machine().interrupt(0x21, r);
+  char text[8];
+  std::snprintf(text, sizeof text, " %02u:%02u ", unsigned(r.cx >> 8) % 100u,
+                unsigned(r.cx & 0xFF) % 100u);
+  ShellState& shell = Shell();
+  if (shell.lastClock.view() == text) return;
+  shell.lastClock = text;
+  PutText(Colour(Role::editorHighlight), kClockColumn, kStatusRow, text);
+}
+
+// The row under the cursor as the screen shows it, from the text window's
+// left column, the window's width less one characters, trailing blanks off.
+void RefreshPanel() {
+  const ScreenPlace cursor = CursorOnScreen();
+  if (cursor.row <= theEditor().y1 + 1 || cursor.row > 25) return;
+  const TextWindow window = CurrentWindow();
+  pc::Line line;
+  for (int column = window.x1; column < window.x1 + window.width() - 1 && column <= 80; ++column)
+    line.append(char(ReadCell(column, cursor.row) & 0xFF));
+  line = TrimRight(line);
+  ShellState& shell = Shell();
+  if (line.view() == shell.panelLine.view()) return;
+  shell.panelLine = line;
+  ShowDirectivePanel(line.view());
+}
+
+}  // namespace
+
+void ShowLockKeys(uint16_t lockState) {
+  pc::BoundedString<8> text;
+  text.append(lockState & lockBit::caps ? "CL" : "  ");
+  text.append(lockState & lockBit::num ? " NL" : "   ");
+  text.append(lockState & lockBit::scroll ? " SL" : "   ");
+  PutText(Colour(Role::editorHighlight), kLockColumn, kStatusRow, text.view());
+}
+
+void StatusCallback(uint16_t changed, uint16_t lockState) {
+  ShellState& shell = Shell();
+  if (shell.pollCount > shell.pollInterval) {
+    shell.pollCount = 0;
+    ShowClock();
+    ShowLockKeys(lockState);
+    if (shell.framed) RefreshPanel();
+  } else {
+    ++shell.pollCount;
+  }
+  if (changed == 1) ShowLockKeys(lockState);
+}
+
+}  // namespace quillo

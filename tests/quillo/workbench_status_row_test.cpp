@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quillo/editor/editor.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/screen.h"
+#include "quillo/ui/text_window.h"
+#include "quillo/workbench/directive_panel.h"
+#include "quillo/workbench/shell_state.h"
+#include "quillo/workbench/source_line.h"
+#include "quillo/workbench/status_row.h"
+#include "tests/quillo/ui_test_machine.h"
+
+namespace quillo {
+namespace {
+
+using testing::UiMachine;
+
+struct PanelMachine : UiMachine {
+  PanelMachine() {
+    LoadColourRoles(false);
+    Shell() = ShellState{};
+    theEditor() = EditorControl{};
+  }
+  ~PanelMachine() { theEditor() = EditorControl{}; }
+};
+
+struct PanelCase {
+  const char* line;
+  const char* row23;
+  const char* row24;
+};
+
+TEST(WorkbenchDirectivePanel, ExplainsTheDirectiveOnTheLine) {
+  const PanelCase cases[] = {
+      {"!Page 2", " !PAGE #   Start a new page in current category. Cancels !AUTOPAGE",
+       "           eg. !Page 2   Pages must be numbered sequentially."},
+      {"!pages", " !PAGE #   Start a new page in current category. Cancels !AUTOPAGE",
+       "           eg. !Page 2   Pages must be numbered sequentially."},
+      {"!!Name1=\"x\"", " !!...=\"..text..\"   Define text memory and its text value",
+       "                    eg. !!Name1=\" The Quillo \""},
+      {"!. note", " !.   Comment, ignored at compile time", "    "},
+      {"!frobnicate",
+       "!.  !AUTOPAGE  !BORDER  !CATEGORY  !COLORS   !DEFINE   !DELAY  !ELSE   !END.",
+       "!!  !ENDIF     !IF      !INCLUDE   !OVERLAY  !PAGE     !REM    !WINDOW"},
+  };
+  PanelMachine m;
+  for (const PanelCase& c : cases) {
+    ShowDirectivePanel(c.line);
+    EXPECT_EQ(m.text(23), PadRight(c.row23, 80).str()) << c.line;
+    EXPECT_EQ(m.text(24), PadRight(c.row24, 80).str()) << c.line;
+    EXPECT_EQ(m.attr(80, 22), Colour(Role::commandHelp));
+  }
+  EXPECT_EQ(m.text(22), PadRight(" Unrecognised command. Valid commands are:", 80).str());
+}
+
+TEST(WorkbenchSourceLine, ShowsLinkTextInTheHighlightAndDropsColourDirectives) {
+  PanelMachine m;
+  ShowDirectivePanel("See ~(PLANETS[2])the planets~ and ~C(14)this");
+  EXPECT_EQ(m.text(22, 1, 20), " In-text directives:");
+  EXPECT_EQ(m.text(24, 1, 12), " ....+....1.");
+  // Column 2 on: the text without the link target and the colour code.
+  EXPECT_EQ(m.text(23), PadRight(" See the planets and this", 80).str());
+  EXPECT_EQ(m.attr(2, 23), Colour(Role::editorText));
+  EXPECT_EQ(m.attr(6, 23), Colour(Role::editorHighlight));
+  EXPECT_EQ(m.attr(16, 23), Colour(Role::editorHighlight));
+  EXPECT_EQ(m.attr(17, 23), Colour(Role::editorText));
+  EXPECT_EQ(m.attr(40, 23), Colour(Role::commandHelp));
+}
+
+TEST(WorkbenchSourceLine, AnOpenLinkFillsTheRowInTheHighlight) {
+  PanelMachine m;
+  RenderSourceLine("a ~(X)open", 5);
+  EXPECT_EQ(m.text(5, 2, 8), "a open ");
+  EXPECT_EQ(m.attr(80, 5), Colour(Role::editorHighlight));
+  RenderSourceLine("plain", 6);
+  EXPECT_EQ(m.attr(80, 6), Colour(Role::editorHeader));
+}
+
+TEST(WorkbenchSourceLine, DirectiveLinesAndFullScreenMode) {
+  PanelMachine m;
+  m.fill('.');
+  RenderSourceLine("!PAGE 3", 7);
+  EXPECT_EQ(m.text(7), "." + PadRight("!PAGE 3", 77).str() + "..");
+  EXPECT_EQ(m.attr(2, 7), Colour(Role::editorHeader));
+  RenderSourceLine("!PAGE 3", 0);  // nothing on the panel for a directive
+  EXPECT_EQ(m.text(23), std::string(80, '.'));
+  Shell().framed = false;
+  RenderSourceLine("text", 0);
+  EXPECT_EQ(m.text(23), std::string(80, '.'));
+  RenderSourceLine("text", 8);
+  EXPECT_EQ(m.text(8, 1, 5), "text ");
+}
+
+TEST(WorkbenchCurrentLine, TakesTheLineHoldingTheCursor) {
+  uint8_t text[] = "first\r\nsecond line\r\nlast";
+  EditorControl e;
+  e.text = text;
+  e.textLength = uint16_t(sizeof text - 1);
+  const struct {
+    uint16_t offset;
+    const char* line;
+  } cases[] = {{0, "first"},        {5, "first"}, {7, "second line"},
+               {12, "second line"}, {22, "last"}, {24, "last"}};
+  for (const auto& c : cases) {
+    e.cursorOffset = c.offset;
+    EXPECT_EQ(CurrentLine(e), c.line) << c.offset;
+  }
+}
+
+TEST(WorkbenchStatusRow, RefreshesOnlyEveryIntervalButLockKeysAtOnce) {
+  PanelMachine m;
+  m.fill('.');
+  Shell().framed = false;
+  for (int i = 0; i <= 2500; ++i) StatusCallback(0, 0);
+  EXPECT_EQ(m.text(25, 65, 80), std::string(16, '.'));
+  StatusCallback(0, lockBit::caps | lockBit::scroll);  // the 2502nd call
+  EXPECT_EQ(m.text(25, 65, 65), " ");
+  EXPECT_EQ(m.text(25, 68, 68), ":");
+  EXPECT_EQ(m.text(25, 72, 79), "CL    SL");
+  EXPECT_EQ(m.attr(72, 25), Colour(Role::editorHighlight));
+  StatusCallback(1, lockBit::num);
+  EXPECT_EQ(m.text(25, 72, 79), "   NL   ");
+}
+
+TEST(WorkbenchStatusRow, BuildsThePanelFromTheCursorRow) {
+  PanelMachine m;
+  theEditor().y1 = 1;  // status line on row 2
+  Window(2, 3, 79, 20);
+  PutText(0x07, 2, 5, "!delay 100      ");
+  SetCursorOnScreen({10, 5});
+  Shell().pollCount = Shell().pollInterval + 1;
+  StatusCallback(0, 0);
+  EXPECT_EQ(Shell().panelLine.view(), "!delay 100");
+  EXPECT_EQ(m.text(23, 1, 9), " !DELAY #");
+}
+
+}  // namespace
+}  // namespace quillo
