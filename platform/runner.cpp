@@ -10,6 +10,7 @@
 #include "platform/dump.h"
 #include "platform/frontend.h"
 #include "platform/host/headless_frontend.h"
+#include "platform/host/installed_path.h"
 #include "platform/host/key_script.h"
 #include "platform/host/signals.h"
 #include "platform/host/terminal_frontend.h"
@@ -29,6 +30,11 @@ std::string programName(int argc, char** argv) {
   std::string_view path = argv[0];
   size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string_view fileNameOf(std::string_view dosPath) {
+  size_t cut = dosPath.find_last_of("\\:");
+  return cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);
 }
 
 std::string commandTail(int argc, char** argv) {
@@ -97,7 +103,11 @@ int runProgram(int argc, char** argv, const std::string& programPath, const Prog
   std::optional<std::string> failure;
   try {
     frontEnd->start(pc);
-    ending = runOnPc(pc, name, programPath, commandTail(argc, argv), main);
+    // A program finds its own files through its name in the environment: the
+    // directory it is installed in, when drive C: reaches it.
+    std::string installed = installedDosPath(settings.driveC, fileNameOf(programPath));
+    ending = runOnPc(pc, name, installed.empty() ? programPath : installed, commandTail(argc, argv),
+                     main);
   } catch (const MachineStop& stop) {
     if (stop.reason == MachineStop::Reason::keysExhausted)
       ending = {"keys exhausted", 0};

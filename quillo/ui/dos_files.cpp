@@ -90,6 +90,28 @@ std::string commandTail() {
   return tail;
 }
 
+std::string programPath() {
+  const pc::Memory& memory = machine().memory();
+  const uint16_t environment = memory.word(machine().dos().currentPsp(), 0x2C);
+  if (environment == 0) return {};
+  // The strings, each ended by a zero byte, end with an empty one; a count
+  // word and the program's name follow.
+  constexpr uint16_t kLimit = 0x7FF0;
+  uint16_t at = 0;
+  while (at < kLimit && memory.byte(environment, at) != 0) {
+    while (at < kLimit && memory.byte(environment, at) != 0) ++at;
+    ++at;
+  }
+  if (at >= kLimit || memory.word(environment, uint16_t(at + 1)) == 0) return {};
+  std::string path;
+  for (uint16_t i = uint16_t(at + 3); i < kLimit + 0x0F; ++i) {
+    const char c = char(memory.byte(environment, i));
+    if (c == '\0') break;
+    path += c;
+  }
+  return path;
+}
+
 void writeStandardOutput(std::string_view text) {
   DosScratch scratch(kStandardOutputScratch, DosScratch::Source::dos);
   if (!scratch.usable()) return;

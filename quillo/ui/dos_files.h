@@ -42,6 +42,8 @@ uint16_t keepProgramBlock(uint16_t paragraphs);
 uint8_t currentDrive();
 // The command tail in the current program's prefix (PSP:80h).
 std::string commandTail();
+// The program's own full name, from the end of its environment block.
+std::string programPath();
 // Writes text to DOS standard output (handle 1).
 void writeStandardOutput(std::string_view text);
 // True when `name` is an existing file or directory. Names with wildcards

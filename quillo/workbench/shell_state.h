@@ -1,19 +1,36 @@
-// What the editing shell keeps while the workbench runs and the status row,
-// the help panel and the line renderer read.
+// What the editing shell keeps while the workbench runs; the main menu, the
+// status row, the help panel and the line renderer read it too.
 #pragma once
 #include <cstdint>
 
 #include "platform/text.h"
+#include "quillo/picker/recent_files.h"
 
 namespace quillo {
 
+// The editor's area in framed mode, 0-based screen cells.
+struct EditorRect {
+  uint8_t x1 = 1, y1 = 2, x2 = 78, y2 = 22;
+};
+
 struct ShellState {
+  pc::FileName currentFile;  // full upper-case path of the file in the editor
+  pc::FileName mainFile;     // what the compiler starts from; empty: the current file
+  pc::FileName loadPattern;
+  pc::FileName includePattern;
+  pc::FileName compilerMessage;
+  pc::BoundedString<4> defaultExtension{".*"};
   bool framed = true;  // the editor in a frame with the help panel below it
+  EditorRect framedRect;
+  bool firstKeyBar = true;
+  bool recompileNeeded = true;
+  bool unsavedChanges = false;  // the text differs from the file although not marked modified
+  RecentFiles recentFiles;
   pc::Line panelLine;  // the line the help panel was last built from
   // The status callback does its work on one poll in pollInterval + 2.
-  uint16_t pollCount = 0;
+  uint16_t pollCount = 2500;
   uint16_t pollInterval = 2500;
-  pc::BoundedString<8> lastClock;  // " HH:MM " as last shown
+  pc::BoundedString<20> lastClock;  // " HH:MM " as last shown
 };
 
 ShellState& Shell();

@@ -13,8 +13,11 @@
 #include "quillo/ui/text_window.h"
 #include "quillo/workbench/colour_list.h"
 #include "quillo/workbench/command_line.h"
+#include "quillo/workbench/editing_shell.h"
 #include "quillo/workbench/from_dos.h"
+#include "quillo/workbench/main_menu.h"
 #include "quillo/workbench/screen.h"
+#include "quillo/workbench/shell_state.h"
 #include "quillo/workbench/title_window.h"
 #include "quillo/workbench/usage.h"
 
@@ -40,9 +43,15 @@ void tellHostLines(std::string_view text) {
   }
 }
 
-void finalScreen(uint8_t startAttribute) {
-  clearWholeScreen(startAttribute);
-  writeStandardOutput(kProgramTitle);
+// The on-line help as "/H" names it; without the option, QUILLO.HLP of the
+// current directory or, failing that, the one next to the program.
+pc::FileName onlineHelpFile(const pc::FileName& option) {
+  if (option.view() != kDefaultHelpFile || nameExists(option.view())) return option;
+  const std::string program = programPath();
+  const size_t cut = program.find_last_of("\\:");
+  if (cut == std::string::npos) return option;
+  const std::string beside = program.substr(0, cut + 1) + std::string(kDefaultHelpFile);
+  return nameExists(beside) ? pc::FileName(beside) : option;
 }
 
 }  // namespace
@@ -76,9 +85,15 @@ int StartWorkbench() {
   }
   if (options.fromDos != FromDos::no) return CompileFromDos(options, startAttribute);
 
-  MessageBox(kOnlyCompilingFromDos);
-  finalScreen(startAttribute);
-  return 0;
+  ShellDefaults();
+  Shell().defaultExtension = kSourceExtension;
+  Shell().loadPattern.assign("*" + std::string(kSourceExtension));
+  Shell().includePattern = Shell().loadPattern;
+  Shell().currentFile = options.mainFile;
+  clearWholeScreen(Colour(Role::editorText));
+  if (!ShellStart()) return 1;
+  WorkbenchSettings settings{onlineHelpFile(options.helpFile), options.mono, startAttribute};
+  return RunMainMenu(settings);
 }
 
 }  // namespace quillo

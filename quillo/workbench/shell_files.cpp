@@ -1,0 +1,73 @@
+#include "quillo/workbench/shell_files.h"
+
+#include <string>
+
+#include "quillo/editor/editor.h"
+#include "quillo/ui/dialogs.h"
+#include "quillo/ui/dos_files.h"
+
+namespace quillo {
+namespace {
+
+constexpr uint32_t kTooBigMargin = 400;
+
+}  // namespace
+
+std::optional<uint32_t> FileSize(std::string_view name) {
+  DosScratch scratch(DosFiles::scratchBytes(64), DosScratch::Source::dosOrProgramBlock);
+  DosFiles dos(scratch);
+  if (!dos.usable()) return std::nullopt;
+  DosResult opened = dos.open(name);
+  if (!opened.ok()) return std::nullopt;
+  std::optional<uint32_t> size = dos.size(opened.value);
+  dos.close(opened.value);
+  return size;
+}
+
+bool TooBigToLoad(std::string_view name) {
+  std::optional<uint32_t> size = FileSize(name);
+  if (!size || *size < uint32_t(theEditor().capacity) + kTooBigMargin) return false;
+  MessageBox(std::string(name) + " : File too big");
+  return true;
+}
+
+bool ReportLoad(int result, std::string_view name) {
+  if (result == 0) return true;
+  if (result == 2) {
+    MessageBox(" Insufficient text buffer size");
+    return false;
+  }
+  // It did not open: a name that can be created is a new file.
+  DosScratch scratch(DosFiles::scratchBytes(64), DosScratch::Source::dosOrProgramBlock);
+  DosFiles dos(scratch);
+  DosResult created = dos.usable() ? dos.createNew(name) : DosResult{0, 5};
+  if (!created.ok()) {
+    MessageBox(" Illegal file name " + std::string(name));
+    return false;
+  }
+  dos.close(created.value);
+  dos.remove(name);
+  return true;
+}
+
+bool SaveAndReport() {
+  EditorControl& e = theEditor();
+  const int result = EditorSaveFile(e, true);
+  const std::string name = EditorFileName(e).str();
+  switch (result) {
+    case 0:
+      return true;
+    case 1:
+      MessageBox(" Unable to create output file " + name);
+      break;
+    case 2:
+      MessageBox(" Error while writing output to " + name);
+      break;
+    default:
+      MessageBox(" Unable to close output file " + name);
+      break;
+  }
+  return false;
+}
+
+}  // namespace quillo

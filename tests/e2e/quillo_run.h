@@ -1,0 +1,159 @@
+// Whole runs of build/quillo on the headless PC: a scratch drive C:, the run
+// with its settings and keys, and the dump read back.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace quillo::e2e {
+
+namespace fs = std::filesystem;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<std::string>;
+
+constexpr auto kHangLimit = std::chrono::seconds(120);
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline Lines splitLines(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A scratch directory for one run, removed with the test.
+class Scratch {
+ public:
+  Scratch() {
+    std::string tmpl = (fs::temp_directory_path() / "quillo-e2e-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    fs::create_directory(drive());
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  fs::path path() const { return path_; }
+  // Drive C: of the runs that do not say otherwise.
+  fs::path drive() const { return path_ / "c"; }
+  // The names in drive C:, sorted.
+  Lines driveEntries() const {
+    Lines names;
+    for (const auto& entry : fs::directory_iterator(drive()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int status = -1;  // exit status; 128 + signal; -1 when it hung
+  std::string errors;
+  Lines dump;
+
+  // Row r (0-24) of the dumped screen, as UTF-8 glyphs.
+  std::string row(size_t r) const { return dump.size() > 3 + r ? dump[3 + r] : ""; }
+  // Attribute byte of row r, column c (both from 0).
+  unsigned attribute(size_t r, size_t c) const {
+    if (dump.size() <= 29 + r) return 0x100;
+    return unsigned(std::stoul(dump[29 + r].substr(2 * c, 2), nullptr, 16));
+  }
+  Lines errorLines() const { return splitLines(errors); }
+};
+
+// Runs build/quillo headless with `args`: drive C: is the scratch drive unless
+// `env` names another, and no other PCHOST_ setting of the test reaches it.
+inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
+  variables.push_back("PCHOST_DISPLAY=headless");
+  variables.push_back("PCHOST_DUMP=" + (scratch.path() / "dump").string());
+  bool driveGiven = false;
+  for (const auto& [name, value] : env) {
+    if (name == "PCHOST_DRIVE_C") driveGiven = true;
+    if (!(name == "PCHOST_DRIVE_C" && value.empty())) variables.push_back(name + "=" + value);
+  }
+  if (!driveGiven) variables.push_back("PCHOST_DRIVE_C=" + scratch.drive().string());
+
+  std::string program = PCHOST_BINARY_DIR "/quillo";
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  std::string errorsPath = (scratch.path() / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  Outcome run;
+  pid_t pid = 0;
+  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) {
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
+    return run;
+  }
+  auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  for (;;) {
+    int raw = 0;
+    pid_t done = waitpid(pid, &raw, WNOHANG);
+    if (done == pid) {
+      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      break;
+    }
+    if (done < 0 || std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.errors = readFile(errorsPath);
+  run.dump = splitLines(readFile(scratch.path() / "dump"));
+  return run;
+}
+
+inline std::string padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
+
+}  // namespace quillo::e2e
