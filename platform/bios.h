@@ -80,6 +80,7 @@ class Bios {
   void setCursor(uint8_t page, CursorPos pos);
 
   // Keyboard helpers (bios_keyboard.cpp).
+  void keepPollQuiet();
   void pollKeyboard(Regs& r);
   bool screenUnchanged() const;
   void takeScreenSnapshot();

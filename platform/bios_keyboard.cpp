@@ -93,8 +93,10 @@ void Bios::keyboard(Regs& r) {
       break;
     case 0x02:
       r.setAl(shiftFlags());
+      keepPollQuiet();
       break;
     case 0x12: {
+      keepPollQuiet();
       const Memory& m = pc_.memory();
       uint8_t extended = m.byte(layout::biosData, kExtendedShiftFlags);
       uint8_t status = m.byte(layout::biosData, kKeyboardStatus);
@@ -114,8 +116,8 @@ void Bios::keyboard(Regs& r) {
 
 // A poll that finds the ring empty asks the front end for input. It is quiet
 // when the poll before it found nothing too and, in between, no other service
-// was called (the activity count moved by this call's own interrupt at most)
-// and screen memory did not change.
+// than shift-state reads was called (the activity count moved by this call's
+// own interrupt at most) and screen memory did not change.
 void Bios::pollKeyboard(Regs& r) {
   std::optional<uint16_t> key = peekKey();
   bool sameScreen = false;
@@ -137,6 +139,12 @@ void Bios::pollKeyboard(Regs& r) {
   lastPollActivity_ = pc_.activity();
   if (!sameScreen) takeScreenSnapshot();
   r.setZero(true);
+}
+
+// A program that waits for a key often reads the shift state between its
+// polls (to show the lock keys): such a read leaves the next poll quiet.
+void Bios::keepPollQuiet() {
+  if (lastPollEmpty_ && pc_.activity() - lastPollActivity_ <= 1) lastPollActivity_ = pc_.activity();
 }
 
 bool Bios::screenUnchanged() const {

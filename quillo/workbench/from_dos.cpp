@@ -6,10 +6,10 @@
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/compiler/file_names.h"
 #include "quillo/compiler/source_reader.h"
-#include "quillo/ui/dialogs.h"
 #include "quillo/ui/machine.h"
 #include "quillo/ui/saved_rows.h"
 #include "quillo/ui/screen.h"
+#include "quillo/viewer/viewer.h"
 #include "quillo/workbench/host_report.h"
 #include "quillo/workbench/screen.h"
 #include "quillo/workbench/unattended_keyboard.h"
@@ -29,15 +29,6 @@ pc::FileName withSourceExtension(const pc::FileName& name) {
   return result;
 }
 
-constexpr size_t kBoxNameWidth = 60;
-
-void tellViewerMissing(const pc::FileName& helpFile) {
-  MessageBox(ShortenedName(helpFile.view(), kBoxNameWidth) + " is compiled.\r\n" +
-             " Showing it needs the viewer, which is not available yet.");
-  machine().tellHost("quillo: " + HostNameOf(helpFile.view()) +
-                     " compiled; /dr cannot show it, the viewer is not available yet");
-}
-
 }  // namespace
 
 int CompileFromDos(const StartupOptions& options, uint8_t startAttribute) {
@@ -52,8 +43,11 @@ int CompileFromDos(const StartupOptions& options, uint8_t startAttribute) {
     Compile(withSourceExtension(options.mainFile).view(), message, status, false);
     compiled = status == 0;
     if (compiled) clearRows(1, kScreenRows - 1, startAttribute);
-    if (compiled && options.fromDos == FromDos::compileAndRun)
-      tellViewerMissing(LastCompileDiagnostic().helpFile);
+    if (compiled && options.fromDos == FromDos::compileAndRun) {
+      viewer::theViewer().mono = options.mono;
+      viewer::Visit(viewer::VisitKind::compiledFile, LastCompileDiagnostic().helpFile.view());
+      viewer::Close();
+    }
   }
   RestoreRows(saved, 1, kScreenRows);
   if (!compiled)

@@ -12,9 +12,10 @@
 // script used up) it is answered at once (UnattendedKeyboard), so an
 // unattended run still ends with its exit code.
 //
-// "/DR" compiles the same way; showing the help file needs the viewer, which
-// this version does not have yet: after a successful compilation a message box
-// says so (and so does a line for the host), and the exit code is 0.
+// "/DR" compiles the same way and, after a successful compilation, shows the
+// new help file in the viewer (a visit of the compiled file) on a screen whose
+// rows 1-24 are cleared; the program ends when the viewer is left. Unattended,
+// the viewer too is left with Esc once no key will come.
 #pragma once
 #include <cstdint>
 

@@ -168,10 +168,12 @@ int RunMainMenu(const WorkbenchSettings& settings) {
   ClearWorkArea();
   int code = action::edit;
   for (;;) {
-    if (code >= action::edit && code <= action::exit) w.lastItem = code;
-    DrawMenuBar(w.lastItem, false);
+    // A cancelled quit goes back to the item used before eXit.
+    if (code >= action::edit && code < action::exit) w.lastItem = code;
+    DrawMenuBar(code == action::exit ? action::exit : w.lastItem, false);
     code = Perform(w, code);
     if (code >= 0) continue;
+    DrawMenuBar(action::exit, false);
     if (QuitPrompt() == 0) {
       code = w.lastItem;
       continue;

@@ -5,6 +5,7 @@
 #include "platform/pc.h"
 #include "quillo/compiler/compile_state.h"
 #include "quillo/compiler/source_reader.h"
+#include "quillo/shell/dos_shell.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/dos_files.h"
@@ -59,6 +60,7 @@ pc::FileName onlineHelpFile(const pc::FileName& option) {
 int StartWorkbench() {
   keepProgramBlock(kProgramParagraphs);
   const uint8_t startAttribute = attributeAtCursor();
+  SavedAttribute() = startAttribute;
   SetMaximumPageCount(kMaximumPages);
   InitConsole();
 

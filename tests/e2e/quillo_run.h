@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,22 @@ constexpr auto kHangLimit = std::chrono::seconds(120);
 inline std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The host file of a DOS name in `directory`: new files get lower-case host
+// names, so the name is matched without regard to case.
+inline fs::path hostFile(const fs::path& directory, const std::string& name) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(directory, ignored)) {
+    std::string a = entry.path().filename().string(), b = name;
+    if (a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+          return std::tolower(static_cast<unsigned char>(x)) ==
+                 std::tolower(static_cast<unsigned char>(y));
+        }))
+      return entry.path();
+  }
+  return directory / name;
 }
 
 inline void writeFile(const fs::path& path, const std::string& text) {

@@ -9,19 +9,13 @@
 namespace quillo::e2e {
 namespace {
 
-bool ScreenShows(const Outcome& run, const std::string& text) {
-  for (size_t r = 0; r < 25; ++r)
-    if (run.row(r).find(text) != std::string::npos) return true;
-  return false;
-}
-
 TEST(QuilloSession, TypingAndSavingKeepsTheOldFileAsBak) {
   Scratch scratch;
   writeFile(scratch.drive() / "NOTE.HLS", "old line\r\n");
   Outcome run = runQuillo(scratch, {"NOTE.HLS"}, {{"PCHOST_KEYS", "new <F2><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(readFile(scratch.drive() / "NOTE.HLS"), "new old line\r\n\x1A");
-  EXPECT_EQ(readFile(scratch.drive() / "NOTE.BAK"), "old line\r\n");
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "NOTE.HLS")), "new old line\r\n\x1A");
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "NOTE.BAK")), "old line\r\n");
   EXPECT_EQ(run.row(0), padded(" The Quillo 4.1 "));
 }
 
@@ -36,7 +30,7 @@ TEST(QuilloSession, QuittingAsksToSaveAChangedText) {
     Outcome run =
         runQuillo(scratch, {"A.HLS"}, {{"PCHOST_KEYS", std::string("X<A-x><dump>") + c.answer}});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(readFile(scratch.drive() / "A.HLS"), c.onDisk) << c.answer;
+    EXPECT_EQ(readFile(hostFile(scratch.drive(), "A.HLS")), c.onDisk) << c.answer;
     const Lines asked = splitLines(readFile(scratch.path() / "dump.1"));
     bool shown = false;
     for (const std::string& line : asked)
@@ -50,7 +44,7 @@ TEST(QuilloSession, EscAtTheQuitQuestionGoesBackToTheEditor) {
   writeFile(scratch.drive() / "A.HLS", "text\r\n");
   Outcome run = runQuillo(scratch, {"A.HLS"}, {{"PCHOST_KEYS", "X<A-x><Esc>Y<F2><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(readFile(scratch.drive() / "A.HLS"), "XYtext\r\n\x1A");
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "A.HLS")), "XYtext\r\n\x1A");
 }
 
 TEST(QuilloSession, AFileOfCapacityPlus400BytesIsRefused) {
@@ -66,7 +60,7 @@ TEST(QuilloSession, AFileOfCapacityPlus400BytesIsRefused) {
   bool noname = false;
   for (const std::string& line : editor) noname |= line.find("NONAME.HLS") != std::string::npos;
   EXPECT_TRUE(noname);
-  EXPECT_EQ(readFile(scratch.drive() / "BIG.HLS").size(), 58622u);
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "BIG.HLS")).size(), 58622u);
 }
 
 TEST(QuilloSession, ANewNameIsNotLeftOnDisk) {
@@ -93,7 +87,7 @@ TEST(QuilloSession, SyntaxAlwaysCompilesAndLeavesTheHelpFileAlone) {
   writeFile(scratch.drive() / "S.HLP", "kept");
   Outcome run = runQuillo(scratch, {"S.HLS"}, {{"PCHOST_KEYS", "<A-s><dump><Esc><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(readFile(scratch.drive() / "S.HLP"), "kept");
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "S.HLP")), "kept");
 }
 
 TEST(QuilloSession, TheMenuBarIsDrivenFromTheEditor) {
@@ -115,7 +109,7 @@ TEST(QuilloSession, F8InsertsAControlCodeAndACharacterFrom128Up) {
   Outcome run =
       runQuillo(scratch, {"C.HLS"}, {{"PCHOST_KEYS", "<F8><Enter><F8><Down><Enter><F2><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(readFile(scratch.drive() / "C.HLS"), "\x01\x97\r\n\x1A");
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "C.HLS")), "\x01\x97\r\n\x1A");
 }
 
 }  // namespace

@@ -156,6 +156,28 @@ TEST(BiosKeyboard, PollIsQuietOnlyAfterAnEmptyPollWithNothingBetween) {
             (std::vector<bool>{false, true, true, false, true, false, true, false, false, true}));
 }
 
+TEST(BiosKeyboard, ShiftStateReadsBetweenPollsKeepThemQuiet) {
+  QuietMachine q;
+  auto shiftState = [&](uint16_t ax) {
+    Regs r;
+    r.ax = ax;
+    q.machine.interrupt(0x16, r);
+  };
+  q.poll();
+  shiftState(0x0200);
+  q.poll();
+  shiftState(0x1200);
+  shiftState(0x0200);
+  q.poll();
+  // A shift-state read does not hide another call.
+  Regs r;
+  r.ax = 0x0F00;
+  q.machine.interrupt(0x10, r);
+  shiftState(0x0200);
+  q.poll();
+  EXPECT_EQ(q.fe.quiet, (std::vector<bool>{false, true, true, false}));
+}
+
 TEST(BiosKeyboard, PollAfterAKeyWasFoundIsNotQuiet) {
   QuietMachine q;
   q.poll();

@@ -113,6 +113,7 @@ TEST(WorkbenchStatusRow, RefreshesOnlyEveryIntervalButLockKeysAtOnce) {
   PanelMachine m;
   m.fill('.');
   Shell().framed = false;
+  Shell().pollCount = 0;
   for (int i = 0; i <= 2500; ++i) StatusCallback(0, 0);
   EXPECT_EQ(m.text(25, 65, 80), std::string(16, '.'));
   StatusCallback(0, lockBit::caps | lockBit::scroll);  // the 2502nd call
