@@ -17,16 +17,29 @@ void HeadlessFrontEnd::tick(Pc&) {
   if (int sig = signals::takeTermination()) throw MachineStop{MachineStop::Reason::signal, sig};
 }
 
+bool HeadlessFrontEnd::atIdle() const {
+  return next_ < script_.size() && script_[next_].kind == ScriptStep::Kind::idle;
+}
+
+// A program that waits at a blocking read, or a quiet child, is idle already.
 void HeadlessFrontEnd::waitForKey(Pc& pc) {
+  if (atIdle()) ++next_;
   if (typeNext(pc) == Typed::scriptEnd) endOfKeys();
 }
 
 void HeadlessFrontEnd::pollKey(Pc& pc, bool quiet) {
-  if (quiet && typeNext(pc) == Typed::scriptEnd) endOfKeys();
+  if (!quiet) return;
+  if (atIdle()) {
+    if (++idlePolls_ < kIdlePolls) return;
+    idlePolls_ = 0;
+    ++next_;
+  }
+  if (typeNext(pc) == Typed::scriptEnd) endOfKeys();
 }
 
 int HeadlessFrontEnd::childQuiet(Pc& pc, int quietMs) {
   if (quietMs < kChildQuietMs) return kChildQuietMs - quietMs;
+  if (atIdle()) ++next_;
   return typeNext(pc) == Typed::scriptEnd ? -1 : kChildQuietMs;
 }
 
@@ -44,6 +57,8 @@ HeadlessFrontEnd::Typed HeadlessFrontEnd::typeNext(Pc& pc) {
       case ScriptStep::Kind::dump:
         intermediateDump(pc);
         break;
+      case ScriptStep::Kind::idle:
+        return Typed::idle;
     }
   }
   return Typed::scriptEnd;

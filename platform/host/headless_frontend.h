@@ -20,6 +20,8 @@ namespace pc {
 class HeadlessFrontEnd : public FrontEnd {
  public:
   static constexpr int kChildQuietMs = 100;
+  // An <idle> step lets the program poll an empty keyboard this many times.
+  static constexpr int kIdlePolls = 10000;
 
   // `dumpPath` is the dump file; <dump> steps write it with ".K" appended.
   // Empty: <dump> steps write nothing.
@@ -36,14 +38,16 @@ class HeadlessFrontEnd : public FrontEnd {
   int dumpsTaken() const { return dumps_; }
 
  private:
-  enum class Typed { key, ringFull, scriptEnd };
+  enum class Typed { key, ringFull, idle, scriptEnd };
   // Carries out the steps up to the next key and types it.
   Typed typeNext(Pc& pc);
+  bool atIdle() const;
   [[noreturn]] void endOfKeys();
   void intermediateDump(Pc& pc);
 
   std::vector<ScriptStep> script_;
   size_t next_ = 0;
+  int idlePolls_ = 0;
   std::string dumpPath_;
   int dumps_ = 0;
 };

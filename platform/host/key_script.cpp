@@ -101,6 +101,7 @@ class Parser {
 
     if (body == "lt") return out.push_back({ScriptStep::Kind::key, charKeyWord('<')});
     if (body == "dump") return out.push_back({ScriptStep::Kind::dump, 0});
+    if (body == "idle") return out.push_back({ScriptStep::Kind::idle, 0});
     for (const auto& t : kShiftToggles)
       if (body == t.name) return out.push_back({ScriptStep::Kind::toggleShift, t.bit});
     if (body[0] == '#') return characterCode(open, body.substr(1), shown, out);
@@ -153,7 +154,8 @@ class Parser {
   }
 
   static bool isPlainToken(std::string_view name) {
-    if (name == "lt" || name == "dump" || (!name.empty() && name[0] == '#')) return true;
+    if (name == "lt" || name == "dump" || name == "idle" || (!name.empty() && name[0] == '#'))
+      return true;
     for (const auto& t : kShiftToggles)
       if (name == t.name) return true;
     return false;

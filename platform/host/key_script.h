@@ -37,7 +37,7 @@ namespace pc {
 struct Settings;
 
 struct ScriptStep {
-  enum class Kind : uint8_t { key, toggleShift, dump };
+  enum class Kind : uint8_t { key, toggleShift, dump, idle };
   Kind kind = Kind::key;
   uint16_t value = 0;  // the key word, or the shift flag bit to toggle
 

@@ -112,5 +112,106 @@ TEST(QuilloSession, F8InsertsAControlCodeAndACharacterFrom128Up) {
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "C.HLS")), "\x01\x97\r\n\x1A");
 }
 
+// Rows of a dump file written by a <dump> key.
+Lines DumpRows(const Scratch& scratch, int n) {
+  Lines lines = splitLines(readFile(scratch.path() / ("dump." + std::to_string(n))));
+  Lines rows;
+  for (size_t r = 3; r < 28 && r < lines.size(); ++r) rows.push_back(lines[r]);
+  return rows;
+}
+
+bool Shows(const Lines& rows, const std::string& text) {
+  for (const std::string& row : rows)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(QuilloSession, ARecentFileComesBackWithItsCursor) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "ONE.HLS", "first file\r\n");
+  writeFile(scratch.drive() / "TWO.HLS", "second\r\n");
+  // In ONE, move to column 7; load TWO by name; Alt-F3 offers ONE second
+  // in the list (TWO is the current file); Enter loads it; the cursor is back.
+  Outcome run = runQuillo(scratch, {"ONE.HLS"},
+                          {{"PCHOST_KEYS", "<Right><Right><Right><Right><Right><Right>"
+                                           "<F3>two<Enter><A-F3><Enter><dump><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const Lines rows = DumpRows(scratch, 1);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NE(rows[2].find("Col 7"), std::string::npos) << rows[2];
+  EXPECT_NE(rows[2].find("ONE.HLS"), std::string::npos) << rows[2];
+}
+
+TEST(QuilloSession, SaveAsWritesTheNewFileAndKeepsTheOldName) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "OLD.HLS", "text\r\n");
+  writeFile(scratch.drive() / "COPY.HLS", "older copy\r\n");
+  Outcome run = runQuillo(scratch, {"OLD.HLS"},
+                          {{"PCHOST_KEYS", "X<A-F2><C-y>copy<Enter>Y<F2><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "COPY.HLS")), "Xtext\r\n\x1A");
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "COPY.BAK")), "older copy\r\n");
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "OLD.HLS")), "XYtext\r\n\x1A");
+}
+
+const std::string kHelpSource =
+    "!CATEGORY=INTRO \"Intro\"\r\n"
+    "!WINDOW 5 5 60 15\r\n"
+    " Hello, see ~(MORE)more~.\r\n"
+    "!CATEGORY=MORE \"More\"\r\n"
+    " Back to ~(INTRO)the start~.\r\n";
+
+TEST(QuilloSession, RunCompilesOnlyWhenNeededAndShowsTheHelpFile) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "H.HLS", kHelpSource);
+  // Run: compile window, a key, the viewer; Esc back; Run again: the viewer
+  // at once.
+  Outcome run = runQuillo(scratch, {"H.HLS"},
+                          {{"PCHOST_KEYS", "<A-r><dump>x<dump><Esc><A-r><dump><Esc><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(fs::exists(hostFile(scratch.drive(), "H.HLP")));
+  EXPECT_FALSE(Shows(DumpRows(scratch, 1), "Hello, see more."));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "Hello, see more."));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "Esc-Return     Run: "));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 3), "Hello, see more."));
+}
+
+TEST(QuilloSession, ACompileErrorPutsTheCursorOnTheFault) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "E.HLS", "!CATEGORY=A \"A\"\r\n text\r\n!FROBNICATE\r\n");
+  Outcome run =
+      runQuillo(scratch, {"E.HLS"}, {{"PCHOST_KEYS", "<A-s><Esc><dump><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const Lines rows = DumpRows(scratch, 1);
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_NE(rows[2].find("Line 3 "), std::string::npos) << rows[2];
+}
+
+TEST(QuilloSession, TheHelpPanelExplainsTheLineUnderTheCursor) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "P.HLS", "!page 2\r\n!bogus\r\nSee ~(X)this~ now\r\n");
+  Outcome run = runQuillo(
+      scratch, {"P.HLS"},
+      {{"PCHOST_KEYS", "<idle><dump><Down><idle><dump><Down><idle><dump><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(DumpRows(scratch, 1)[22].find(" !PAGE #   Start a new page"), std::string::npos);
+  EXPECT_NE(DumpRows(scratch, 2)[21].find(" Unrecognised command."), std::string::npos);
+  EXPECT_NE(DumpRows(scratch, 3)[22].find(" See this now"), std::string::npos);
+}
+
+TEST(QuilloSession, PreviewShowsLinkTextInTheHighlightColour) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "V.HLS", "See ~(X)this~ now\r\n");
+  Outcome run = runQuillo(scratch, {"V.HLS"}, {{"PCHOST_KEYS", "<A-p><dump><Esc><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const Lines lines = splitLines(readFile(scratch.path() / "dump.1"));
+  ASSERT_GT(lines.size(), 32u);
+  // Row 4 of the screen (the editor's first text row), from column 2.
+  EXPECT_EQ(lines[3 + 3].find("See this now "), 3u);  // after the frame's 3-byte glyph
+  const std::string attributes = lines[29 + 3];
+  EXPECT_EQ(attributes.substr(2 * 5, 2), "1E");  // "t" of the link text, highlight colour
+  EXPECT_EQ(attributes.substr(2 * 1, 2), "02");  // "S", editor text colour
+}
+
 }  // namespace
 }  // namespace quillo::e2e

@@ -90,6 +90,22 @@ TEST(HeadlessFrontEnd, PollTypesOnlyWhenQuiet) {
   EXPECT_TRUE(endsForWantOfKeys([&] { m.fe.pollKey(m.pc, true); }));
 }
 
+TEST(HeadlessFrontEnd, IdleLetsTheProgramPollBeforeTheNextKey) {
+  Machine m("a<idle>b");
+  m.fe.pollKey(m.pc, true);
+  EXPECT_EQ(m.ring(), std::vector<uint16_t>{0x1E61});
+  for (int i = 1; i < HeadlessFrontEnd::kIdlePolls; ++i) m.fe.pollKey(m.pc, true);
+  EXPECT_TRUE(m.ring().empty());
+  m.fe.pollKey(m.pc, false);  // a busy poll does not count
+  EXPECT_TRUE(m.ring().empty());
+  m.fe.pollKey(m.pc, true);
+  EXPECT_EQ(m.ring(), std::vector<uint16_t>{0x3062});
+
+  Machine blocking("<idle>c");  // a blocking read is idle already
+  blocking.fe.waitForKey(blocking.pc);
+  EXPECT_EQ(blocking.ring(), std::vector<uint16_t>{0x2E63});
+}
+
 TEST(HeadlessFrontEnd, ProgramPollingIdlyGetsTheKeyAndABusyOneDoesNot) {
   Machine idle("q");
   EXPECT_TRUE(idle.keyboard(0x0100).zero());  // nothing before it to compare with

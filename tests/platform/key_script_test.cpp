@@ -76,6 +76,7 @@ TEST(KeyScript, ShiftTogglesAndDumpsKeepTheirPlace) {
       {Kind::toggleShift, 0x10}, {Kind::dump, 0},
   };
   EXPECT_EQ(parseInline("<CapsLock>a<dump><NumLock><ScrollLock><dump>"), expected);
+  EXPECT_EQ(parseInline("<idle>a"), (std::vector<ScriptStep>{{Kind::idle, 0}, key(0x1E61)}));
 }
 
 TEST(KeyScript, FileDropsOneTrailingLineEnd) {
