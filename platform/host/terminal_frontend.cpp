@@ -27,9 +27,11 @@ uint64_t nowMs() {
 // until it has (the next frame then brings it up to date in one go).
 constexpr size_t kBacklogLimit = 64 * 1024;
 constexpr size_t kMaxQueuedKeys = 256;
-// A polling program that keeps finding no key waits this long per poll.
+// A polling program that keeps finding no key waits this long per poll; a key
+// ends the wait at once, so only screen updates of a program that stays
+// quiet (a clock) wait for it.
 constexpr int kQuietPollsBeforeWait = 3;
-constexpr int kIdleWaitMs = 5;
+constexpr int kIdleWaitMs = 10;
 constexpr uint64_t kBellGapMs = 250;
 constexpr int kStopFlushMs = 500;
 constexpr int kTextRows = 25;
