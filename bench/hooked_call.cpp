@@ -10,7 +10,10 @@
 #include "platform/pc.h"
 
 int main() {
-  constexpr int kCalls = 5'000'000;
+  // Many short rounds: on a busy machine the best of them comes closest to
+  // what the call itself costs.
+  constexpr int kRounds = 300;
+  constexpr int kCalls = 100'000;
   pc::Settings settings;
   pc::HeadlessFrontEnd frontEnd({}, "");  // no keys, virtual clock
   pc::Pc machine(settings, frontEnd);
@@ -22,9 +25,9 @@ int main() {
     if (state != 0 && (r.ah() == 0x0E || r.ah() == 0x09)) return;
     machine.callFar(previous, r);
   });
-  // Best of five rounds each, alternating, so that a busy machine affects both alike.
+  // Alternating, so that a busy machine affects both alike.
   double bios = 1e9, hooked = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     machine.setVector(0x10, previous);
     bios = std::min(bios, bench::nanosecondsPerVideoCall(machine, kCalls));
     machine.setVector(0x10, hook);

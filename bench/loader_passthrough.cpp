@@ -12,7 +12,10 @@
 #include "platform/pc.h"
 
 int main() {
-  constexpr int kCalls = 5'000'000;
+  // Many short rounds: on a busy machine the best of them comes closest to
+  // what the call itself costs.
+  constexpr int kRounds = 300;
+  constexpr int kCalls = 100'000;
   pc::Settings settings;
   pc::HeadlessFrontEnd frontEnd({}, "");  // no keys, virtual clock
   pc::Pc machine(settings, frontEnd);
@@ -21,9 +24,9 @@ int main() {
   const pc::FarPtr bios = machine.vector(0x10);
   mirtax::installChannel(mirtax::ChannelVariant::video, {0x5000, {0x5000, 0x0110}, 0x5100, 0x0E00});
   const pc::FarPtr channel = machine.vector(0x10);
-  // Best of five rounds each, alternating, so that a busy machine affects both alike.
+  // Alternating, so that a busy machine affects both alike.
   double straight = 1e9, hooked = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     machine.setVector(0x10, bios);
     straight = std::min(straight, bench::nanosecondsPerVideoCall(machine, kCalls));
     machine.setVector(0x10, channel);

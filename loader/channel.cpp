@@ -39,8 +39,12 @@ constexpr uint8_t videoTeletype = 0x0E;
 constexpr uint8_t videoGetMode = 0x0F;
 constexpr uint8_t printerPrint = 0x00;
 
+// The machine the vector was hooked on, kept so that passing a call on costs
+// no lookup.
+pc::Pc* hookedMachine = nullptr;
+
 inline void passOn(pc::Regs& r) {
-  machine().callFar(saved, r);
+  hookedMachine->callFar(saved, r);
 }
 
 void saveRecord(const pc::Regs& r) {
@@ -212,6 +216,7 @@ void installChannel(ChannelVariant variant, const ChannelPlacement& where) {
   r.ax = uint16_t(0x3500 | hooked);
   machine().interrupt(0x21, r);
   saved = {r.es, r.bx};
+  hookedMachine = &machine();
 
   writeEntryCode(where.entry);
   entry = machine().addHandler(variant == ChannelVariant::video ? videoFilter : printerFilter,

@@ -88,6 +88,7 @@ Dos::Dos(Pc& pc)
     : pc_(pc),
       drives_(std::make_unique<DriveMap>(pc.settings().driveC)),
       state_(std::make_unique<State>(pc, *drives_)) {
+  currentPsp_ = &state_->currentPsp;
   for (const ServiceEntry& e : kServices) state_->table[e.function] = e.run;
   state_->arena.reset();
   state_->dta = kBootDta;
@@ -110,10 +111,6 @@ void Dos::int21(Regs& r) {
 
 void Dos::int20(Regs& r) {
   throw ProcessEnd{r.cs, 0, false, 0};
-}
-
-uint16_t Dos::currentPsp() const {
-  return state_->currentPsp;
 }
 
 std::string Dos::hostCurrentDirectory() const {

@@ -54,7 +54,8 @@ class Dos {
   const std::vector<std::string>& environment() const;
 
   // --- Processes ---
-  uint16_t currentPsp() const;
+  // Asked on every hooked interrupt (the handler's owner), so kept inline.
+  uint16_t currentPsp() const { return *currentPsp_; }
   // Makes a program block with its environment block (the PC's environment
   // strings, COMSPEC=C:\COMMAND.COM first) and a prefix holding the command
   // tail (cut to 126 characters) and two parsed file control blocks; the block
@@ -90,6 +91,7 @@ class Dos {
   std::unique_ptr<DriveMap> drives_;
   struct State;
   std::unique_ptr<State> state_;
+  const uint16_t* currentPsp_ = nullptr;  // into *state_
 };
 
 }  // namespace pc

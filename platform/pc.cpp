@@ -38,6 +38,7 @@ Pc::Pc(const Settings& settings, FrontEnd& frontEnd)
       frontEnd_(frontEnd),
       bootRealMs_(realMs()),
       bootTimeOfDayMs_(hostTimeOfDayMs()) {
+  forgetCachedHandlers();
   if (settings_.adapter == Adapter::ega) memory_.write(layout::egaRom, 0x001E, "IBM", 3);
   bios_ = std::make_unique<Bios>(*this);
   dos_ = std::make_unique<Dos>(*this);
@@ -58,7 +59,9 @@ FarPtr Pc::addHandler(Handler handler, uint16_t ownerPsp, std::optional<FarPtr> 
   if (!entry) nextHandlerOffset_ = uint16_t(nextHandlerOffset_ + 0x10);
   auto& slot = handlers_[at.packed()];
   if (slot && callDepth_ > 0) retiredHandlers_.push_back(std::move(slot));
-  slot = std::make_unique<HandlerEntry>(HandlerEntry{std::move(handler), ownerPsp});
+  auto* const* function = handler.target<void (*)(Regs&)>();
+  void (*direct)(Regs&) = function ? *function : nullptr;
+  slot = std::make_unique<HandlerEntry>(HandlerEntry{std::move(handler), direct, ownerPsp});
   forgetCachedHandlers();
   return at;
 }
@@ -75,13 +78,21 @@ bool Pc::isHandler(FarPtr entry) const {
   return handlers_.count(entry.packed()) != 0;
 }
 
-Pc::HandlerEntry* Pc::findHandler(uint32_t packedEntry) {
-  CachedHandler& cached = handlerCache_[(packedEntry ^ (packedEntry >> 16)) & 15];
-  if (cached.entry && cached.packedEntry == packedEntry) return cached.entry;
+// The cache check stays inline in callFar; the map lookup does not.
+inline const Pc::CachedHandler* Pc::findHandler(uint32_t packedEntry) {
+  const CachedHandler& cached = handlerCache_[cacheSlot(packedEntry)];
+  if (cached.packedEntry == packedEntry) [[likely]]
+    return &cached;
+  return cacheHandler(packedEntry);
+}
+
+const Pc::CachedHandler* Pc::cacheHandler(uint32_t packedEntry) {
   auto it = handlers_.find(packedEntry);
   if (it == handlers_.end()) return nullptr;
-  cached = {packedEntry, it->second.get()};
-  return cached.entry;
+  HandlerEntry* held = it->second.get();
+  CachedHandler& cached = handlerCache_[cacheSlot(packedEntry)];
+  cached = {packedEntry, held->owner, held->direct, held};
+  return &cached;
 }
 
 void Pc::interrupt(uint8_t n, Regs& regs) {
@@ -91,22 +102,36 @@ void Pc::interrupt(uint8_t n, Regs& regs) {
 }
 
 void Pc::callFar(FarPtr entry, Regs& regs) {
-  HandlerEntry* held = findHandler(entry.packed());
-  if (!held) return;  // an IRET
-  struct CallDepth {
-    Pc& pc;
-    explicit CallDepth(Pc& p) : pc(p) { ++pc.callDepth_; }
-    ~CallDepth() {
-      if (--pc.callDepth_ == 0) pc.retiredHandlers_.clear();
-    }
-  } depth(*this);
-  uint16_t owner = held->owner;
-  if (owner == 0 || owner == dos_->currentPsp()) {
-    held->handler(regs);
+  const CachedHandler* found = findHandler(entry.packed());
+  if (!found) return;  // an IRET
+  const uint16_t owner = found->owner;
+  if (owner != 0 && owner != dos_->currentPsp()) {
+    callResidentHandler(*found, regs);
     return;
   }
-  try {
+  // Taken before the call: a handler that adds or removes handlers empties
+  // the cache, and a removed entry lives on in retiredHandlers_.
+  HandlerEntry* held = found->entry;
+  void (*direct)(Regs&) = found->direct;
+  CallDepth depth(*this);
+  if (direct)
+    direct(regs);
+  else
     held->handler(regs);
+}
+
+// A handler of a program other than the running one: its own end, raised
+// inside, ends that program only and the call returns.
+void Pc::callResidentHandler(const CachedHandler& found, Regs& regs) {
+  HandlerEntry* held = found.entry;
+  void (*direct)(Regs&) = found.direct;
+  const uint16_t owner = found.owner;
+  CallDepth depth(*this);
+  try {
+    if (direct)
+      direct(regs);
+    else
+      held->handler(regs);
   } catch (const ProcessEnd& end) {
     if (end.psp != owner) throw;
     dos_->endResident(owner);
@@ -163,6 +188,9 @@ uint64_t Pc::timeOfDayMs() const {
 }
 
 void Pc::tone(uint32_t frequency, uint32_t ms) {
+  // The record keeps the latest tones: a program that beeps for ever must not
+  // grow the PC without bound.
+  if (tones_.size() >= kToneRecord) tones_.erase(tones_.begin(), tones_.begin() + kToneRecord / 2);
   tones_.push_back({frequency, ms});
   frontEnd_.tone(frequency, ms);
   delay(ms);

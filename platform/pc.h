@@ -90,6 +90,8 @@ class Pc {
   // Host time of day in milliseconds since midnight, plus the virtual time.
   uint64_t timeOfDayMs() const;
   void tone(uint32_t frequency, uint32_t ms);
+  // The tones played, oldest first; at most the last kToneRecord of them.
+  static constexpr size_t kToneRecord = 4096;
   const std::vector<Tone>& tones() const { return tones_; }
 
   // --- Activity, for the headless key release rule ---
@@ -111,10 +113,43 @@ class Pc {
  private:
   struct HandlerEntry {
     Handler handler;
+    // The same handler when it is a plain function, called without going
+    // through std::function.
+    void (*direct)(Regs&);
     uint16_t owner;
   };
-  HandlerEntry* findHandler(uint32_t packedEntry);
-  void forgetCachedHandlers() { handlerCache_.fill({}); }
+  // Every console character is a call: the last entries looked up, by address,
+  // holding what a call needs so that it does not have to reach the entry.
+  struct CachedHandler {
+    uint32_t packedEntry = 0;
+    uint16_t owner = 0;
+    void (*direct)(Regs&) = nullptr;
+    HandlerEntry* entry = nullptr;
+  };
+  const CachedHandler* findHandler(uint32_t packedEntry);
+  const CachedHandler* cacheHandler(uint32_t packedEntry);
+  static constexpr size_t kCachedHandlers = 16;
+  static constexpr size_t cacheSlot(uint32_t packedEntry) {
+    return (packedEntry ^ (packedEntry >> 16)) % kCachedHandlers;
+  }
+  // An empty slot holds an address that belongs in the next slot, so that a
+  // lookup needs one comparison.
+  void forgetCachedHandlers() {
+    for (size_t i = 0; i < kCachedHandlers; ++i)
+      handlerCache_[i] = {uint32_t((i + 1) % kCachedHandlers), 0, nullptr, nullptr};
+  }
+  void callResidentHandler(const CachedHandler& found, Regs& regs);
+  // Counts the calls under way; the outermost one to return frees the
+  // handlers retired meanwhile.
+  struct CallDepth {
+    Pc& pc;
+    explicit CallDepth(Pc& p) : pc(p) { ++pc.callDepth_; }
+    ~CallDepth() {
+      if (--pc.callDepth_ == 0) pc.retiredHandlers_.clear();
+    }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+  };
 
   Settings settings_;
   FrontEnd& frontEnd_;
@@ -124,12 +159,7 @@ class Pc {
   // memory from inside its own handler) lives until the outermost call returns.
   std::vector<std::unique_ptr<HandlerEntry>> retiredHandlers_;
   int callDepth_ = 0;
-  // Every console character is a call: the last entries looked up, by address.
-  struct CachedHandler {
-    uint32_t packedEntry = 0;
-    HandlerEntry* entry = nullptr;
-  };
-  std::array<CachedHandler, 16> handlerCache_{};
+  std::array<CachedHandler, kCachedHandlers> handlerCache_{};
   uint16_t nextHandlerOffset_ = 0;
   std::vector<Tone> tones_;
   std::vector<std::string> hostMessages_;

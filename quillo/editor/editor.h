@@ -19,9 +19,9 @@
 // error position in `cursorOffset`. Every operation takes the record, so a
 // test may use a record of its own.
 //
-// The editor's screen, keyboard and commands (EditorRun, the key tables, the
-// line buffer and the text insertion routine) are built on top of this in
-// further files of this folder.
+// The editor's screen, keyboard and commands (the key tables, the line
+// buffer, the text insertion routine) are built on top of this in further
+// files of this folder; editor_session.h declares what its commands share.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -146,6 +146,16 @@ int EditorLoadFile(EditorControl& e, std::string_view name);
 // was; a device (NUL, PRN ...) is written straight. 0: saved, `flags` := 0. 1: the file cannot be
 // created (or put in place). 2: a write error or fewer bytes written than asked. 3: closing failed.
 int EditorSaveFile(EditorControl& e, bool makeBackup);
+
+// Runs the editor on the record until an exit key or the done command: the
+// index of the exit-key entry, or -1 for done. Non-empty `keys` become the
+// pending keys first. The record must be set up by EditorInit.
+int EditorRun(EditorControl& e, std::string_view keys);
+
+// Writes `text` into screen memory at (column, row), 1-based, in the editor's
+// attribute set: text attribute first; the byte 255 followed by n (1-4)
+// switches to attribute n (text, status, block, message).
+void EditorWriteAt(const EditorControl& e, int column, int row, std::string_view text);
 
 bool EditorModified(const EditorControl& e);
 pc::FileName EditorFileName(const EditorControl& e);

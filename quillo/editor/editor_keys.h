@@ -5,8 +5,11 @@
 // selects command k.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace quillo {
+
+constexpr int kCommandSlots = 63;
 
 struct EditorKeyTables {
   const uint8_t* primary = nullptr;
@@ -15,5 +18,10 @@ struct EditorKeyTables {
 
 // The tables EditorInit hands the editor.
 const EditorKeyTables& editorKeyTables();
+
+// The characters that separate words, besides the tab filler cell; and the
+// narrower set of the tab command and auto-indent.
+std::string_view wordDelimiters();
+std::string_view indentDelimiters();
 
 }  // namespace quillo

@@ -16,6 +16,7 @@
 #include "platform/registers.h"
 #include "platform/text.h"
 #include "quillo/editor/editor.h"
+#include "quillo/editor/editor_run_state.h"
 #include "quillo/ui/dos_files.h"
 
 namespace quillo {
@@ -57,6 +58,8 @@ struct EditorWorkspace {
   EditorPosition history[2];  // [0] the older, [1] the newer
 
   uint8_t dosScratch[kEditorDosScratchSize];
+
+  EditorRunState run;
 };
 static_assert(sizeof(EditorWorkspace) <= kWorkingStorageSize);
 

@@ -1,6 +1,12 @@
 // The help viewer's state and the operations its parts share: opening a help
-// file, loading and showing pages, history. viewer_*.cpp implement them;
-// search and printing (search.h, printing.h) work through this interface.
+// file (viewer_open), loading and showing pages (page_load, page_render,
+// page_frame, display_effects), links and history (links, follow_link,
+// viewer_state), the view loop (view_loop) and visits (visit). Search and
+// printing (search.h, printing.h) work through this interface.
+//
+// An overlay frame is drawn from the window's first row: like every text line
+// its first line opens with a 13, which brings it to row 1, just as the first
+// frame's first line lands on row 1 after the title.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,6 +14,7 @@
 
 #include "platform/text.h"
 #include "quillo/compiler/helpfile.h"
+#include "quillo/ui/saved_rows.h"
 
 namespace quillo::viewer {
 
@@ -23,8 +30,10 @@ struct Bookmark {
 };
 
 struct LinkPosition {
-  uint16_t offset = 0;  // of the opening byte 1 in the page body
+  uint16_t offset = 0;          // of the opening byte 1 in the page body
   uint8_t row = 0, column = 0;  // inside the window, filled when the page is drawn
+  uint8_t length = 0;           // cells drawn for the link's text
+  pc::BoundedString<80> text;   // the link's visible characters
 };
 
 // The one viewer of the program; the fields are shared by the viewer's files.
@@ -36,8 +45,8 @@ struct ViewerState {
   std::array<CategoryName, hlp::maxCategories> categoryName{};
   std::array<uint16_t, hlp::maxCategories> rememberedPage{};
   std::array<uint8_t, hlp::maxPages> selectedLink{};  // 1-based, per page
-  uint8_t category = 1;  // current, 1-based
-  uint16_t page = 0;     // current, 1-based
+  uint8_t category = 1;                               // current, 1-based
+  uint16_t page = 0;                                  // current, 1-based
   // Colours and window of the page on the screen.
   uint8_t borderColour = 0x17, textColour = 0x17, highlightColour = 0x1E, cursorColour = 0x5E;
   HelpWindow window;
@@ -57,6 +66,9 @@ struct ViewerState {
   bool categoryNames = false;
   bool mono = false;
   pc::BoundedString<30> searchText;
+  // The screen as it was when the viewer was entered; restored around each
+  // new window so that old windows disappear.
+  SavedScreen screen;
 };
 
 ViewerState& theViewer();
@@ -80,5 +92,60 @@ void PushHistory();
 // Writes `text` on screen row `row` (1-based) from column `column` in the
 // cursor colour of the page on the screen, clearing the rest of the row.
 void PromptRow(int row, int column, std::string_view text);
+
+// The mono colour set is in use: the mono flag, or a monochrome display.
+bool MonoColours();
+// The 4000-byte screen copy: taken when the viewer is entered, put back when
+// it is left, and put back around a new window.
+void SaveViewerScreen();
+void RestoreViewerScreen();
+void RestoreOutside(const HelpWindow& window);
+
+// Steps back to the history entry at the position, if it is not empty.
+void Back();
+
+// What View hands back: Esc; a caller's exit key; 0 and the scan code of an
+// extended exit key; or 255 and the number of a user-defined function.
+struct ViewResult {
+  uint8_t key = 27;
+  uint8_t code = 0;
+  bool extended() const { return key == 0; }
+  bool userFunction() const { return key == 255; }
+  friend bool operator==(const ViewResult&, const ViewResult&) = default;
+};
+constexpr uint8_t kUserFunction = 255;
+
+// The keys that end View for its caller: characters, and scan codes of
+// extended keys.
+struct ExitKeys {
+  std::string_view characters;
+  std::string_view scanCodes;
+};
+
+// Shows the current page of `startCategory` (0 keeps the current category)
+// and acts on keys until one ends the loop. `keys` are taken before the
+// keyboard is read: characters, with 0 and a scan code for an extended key.
+ViewResult View(uint8_t startCategory, std::string_view keys = {}, const ExitKeys& exits = {});
+
+// The three ways the workbench enters the viewer.
+enum class VisitKind : uint8_t { onlineHelp = 1, compiledFile = 2, anyFile = 3 };
+// Opens `fileName` (unless the last visit of this kind left it open), runs
+// the viewer with the visit's keys and returns the workbench's next action:
+// 1 after Esc, 1-8 for Alt-E, R, D, U, P, S, X and Alt-F1, 12 otherwise.
+int Visit(VisitKind kind, std::string_view fileName);
+// After a compilation: the next visits open their files again; the on-line
+// help keeps its saved place, the compiled file starts afresh.
+void ForgetOpenFiles();
+// The place a visit of kind 1 or 2 saves when it ends and finds again.
+struct VisitState {
+  bool saved = false;
+  uint8_t category = 1;
+  uint8_t historyPosition = 1;
+  std::array<HistoryEntry, 20> history{};
+  std::array<Bookmark, 10> bookmarks{};
+  std::array<uint16_t, hlp::maxCategories> rememberedPage{};
+  std::array<uint8_t, hlp::maxPages> selectedLink{};
+};
+VisitState& SavedVisit(VisitKind kind);
 
 }  // namespace quillo::viewer

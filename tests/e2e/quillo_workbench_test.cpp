@@ -1,160 +1,14 @@
 // Whole runs of build/quillo on the headless PC: the usage text, the title
 // window, compiling from DOS with its exit codes and host messages, host
 // paths as file names, and the example help source.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
-extern char** environ;
+#include "tests/e2e/quillo_run.h"
 
 namespace quillo::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-using Environment = std::vector<std::pair<std::string, std::string>>;
-using Lines = std::vector<std::string>;
-
-constexpr auto kHangLimit = std::chrono::seconds(120);
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-Lines splitLines(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A scratch directory for one run, removed with the test.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "quillo-e2e-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-    fs::create_directory(drive());
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  fs::path path() const { return path_; }
-  // Drive C: of the runs that do not say otherwise.
-  fs::path drive() const { return path_ / "c"; }
-  // The names in drive C:, sorted.
-  Lines driveEntries() const {
-    Lines names;
-    for (const auto& entry : fs::directory_iterator(drive()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
-
-struct Outcome {
-  int status = -1;  // exit status; 128 + signal; -1 when it hung
-  std::string errors;
-  Lines dump;
-
-  // Row r (0-24) of the dumped screen, as UTF-8 glyphs.
-  std::string row(size_t r) const { return dump.size() > 3 + r ? dump[3 + r] : ""; }
-  // Attribute byte of row r, column c (both from 0).
-  unsigned attribute(size_t r, size_t c) const {
-    if (dump.size() <= 29 + r) return 0x100;
-    return unsigned(std::stoul(dump[29 + r].substr(2 * c, 2), nullptr, 16));
-  }
-  Lines errorLines() const { return splitLines(errors); }
-};
-
-// Runs build/quillo headless with `args`: drive C: is the scratch drive unless
-// `env` names another, and no other PCHOST_ setting of the test reaches it.
-Outcome runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
-  std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
-  variables.push_back("PCHOST_DISPLAY=headless");
-  variables.push_back("PCHOST_DUMP=" + (scratch.path() / "dump").string());
-  bool driveGiven = false;
-  for (const auto& [name, value] : env) {
-    if (name == "PCHOST_DRIVE_C") driveGiven = true;
-    if (!(name == "PCHOST_DRIVE_C" && value.empty())) variables.push_back(name + "=" + value);
-  }
-  if (!driveGiven) variables.push_back("PCHOST_DRIVE_C=" + scratch.drive().string());
-
-  std::string program = PCHOST_BINARY_DIR "/quillo";
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  for (auto& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
-
-  std::string errorsPath = (scratch.path() / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  Outcome run;
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
-    return run;
-  }
-  auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-  for (;;) {
-    int raw = 0;
-    pid_t done = waitpid(pid, &raw, WNOHANG);
-    if (done == pid) {
-      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      break;
-    }
-    if (done < 0 || std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.errors = readFile(errorsPath);
-  run.dump = splitLines(readFile(scratch.path() / "dump"));
-  return run;
-}
-
-std::string padded(const std::string& text) {
-  return text + std::string(80 - text.size(), ' ');
-}
 
 const std::string kSource =
     "!CATEGORY=INTRO \"Introduction\"\r\n"
@@ -202,9 +56,9 @@ TEST(QuilloRun, CompileWithoutFileNameSaysSoAndFails) {
   }
 }
 
-TEST(QuilloRun, TitleWindowThenTheOnlyCompilingFromDosBox) {
+TEST(QuilloRun, TitleWindowThenTheWorkbenchUntilEXit) {
   Scratch scratch;
-  Outcome run = runQuillo(scratch, {}, {{"PCHOST_KEYS", "<dump>x<dump><Esc>"}});
+  Outcome run = runQuillo(scratch, {}, {{"PCHOST_KEYS", "<dump>x<dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   Lines title = splitLines(readFile(scratch.path() / "dump.1"));
   ASSERT_GT(title.size(), 30u);
@@ -221,14 +75,13 @@ TEST(QuilloRun, TitleWindowThenTheOnlyCompilingFromDosBox) {
       << title[3 + 14];
   EXPECT_EQ(title[29 + 9].substr(38, 4), "1E1E");  // messages colour, row 10 column 20-21
 
-  Lines box = splitLines(readFile(scratch.path() / "dump.2"));
-  ASSERT_GT(box.size(), 30u);
-  bool shown = false;
-  for (size_t r = 3; r < 28; ++r)
-    shown |= box[r].find(" Only compiling from DOS is available yet: quillo fn /d   <Esc>") !=
-             std::string::npos;
-  EXPECT_TRUE(shown) << "no box";
-  // After Esc the screen is cleared and the program's name written.
+  // A key opens the menu bar and the editor on an unnamed text.
+  Lines workbench = splitLines(readFile(scratch.path() / "dump.2"));
+  ASSERT_GT(workbench.size(), 30u);
+  EXPECT_EQ(workbench[3].substr(0, 30), "    Edit    Run    Display    ");
+  EXPECT_NE(workbench[5].find("NONAME.HLS"), std::string::npos) << workbench[5];
+  EXPECT_NE(workbench[27].find(" F1-Help  F2-Save  F3-Load"), std::string::npos) << workbench[27];
+  // eXit clears the screen and writes the program's name.
   EXPECT_EQ(run.row(0), padded(" The Quillo 4.1 "));
   EXPECT_EQ(run.row(9), padded(""));
 }
@@ -322,23 +175,17 @@ TEST(QuilloRun, HostAbsolutePathIsTakenAsTheFileName) {
   EXPECT_TRUE(lines[0].starts_with(source.string() + ":2: Command not recognised:")) << lines[0];
 }
 
-TEST(QuilloRun, CompileAndRunCompilesAndSaysTheViewerIsMissing) {
+TEST(QuilloRun, CompileAndRunCompilesAndShowsTheHelpFile) {
   Scratch scratch;
   writeFile(scratch.drive() / "GUIDE.HLS", kSource);
   Outcome run = runQuillo(scratch, {"GUIDE.HLS", "/dr"}, {{"PCHOST_KEYS", "<dump><Esc>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(readFile(scratch.drive() / "guide.hlp").substr(0, 3), "QV1");
-  EXPECT_EQ(run.errorLines(),
-            Lines{"quillo: " + (scratch.drive() / "guide.hlp").string() +
-                  " compiled; /dr cannot show it, the viewer is not available yet"});
-  Lines box = splitLines(readFile(scratch.path() / "dump.1"));
+  Lines shown = splitLines(readFile(scratch.path() / "dump.1"));
   std::string screen;
-  for (size_t r = 3; r < 28 && r < box.size(); ++r) screen += box[r] + "\n";
-  EXPECT_NE(screen.find("║ C:\\GUIDE.HLP is compiled."), std::string::npos) << screen;
-  EXPECT_NE(screen.find("║ Showing it needs the viewer, which is not available yet.   <Esc>"),
-            std::string::npos)
-      << screen;
-  // Without keys the box is answered at once and the run still ends normally.
+  for (size_t r = 3; r < 28 && r < shown.size(); ++r) screen += shown[r] + "\n";
+  EXPECT_NE(screen.find(" Hello, more."), std::string::npos) << screen;
+  // Without keys the viewer is left at once and the run still ends normally.
   Outcome unattended = runQuillo(scratch, {"GUIDE.HLS", "/dr"});
   EXPECT_EQ(unattended.status, 0) << unattended.errors;
   EXPECT_EQ(unattended.dump.at(0), "end: exit 0");

@@ -169,6 +169,14 @@ TEST_F(Dump, ShowsIcaShiftTonesAndHookedVectors) {
   EXPECT_EQ(dump()[58], "int10: bios      int17: hooked");
 }
 
+TEST_F(Dump, TheToneRecordKeepsOnlyTheLatestTones) {
+  for (size_t i = 0; i < 3 * Pc::kToneRecord; ++i) machine.tone(uint32_t(100 + i), 0);
+  const std::vector<Tone>& tones = machine.tones();
+  EXPECT_LE(tones.size(), Pc::kToneRecord);
+  EXPECT_GE(tones.size(), Pc::kToneRecord / 2);
+  EXPECT_EQ(tones.back().frequency, 100 + 3 * Pc::kToneRecord - 1);
+}
+
 TEST(DumpFile, WritesAndReplacesTheFile) {
   std::string path = ::testing::TempDir() + "dump_test_file.txt";
   std::string error;

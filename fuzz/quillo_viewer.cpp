@@ -1,0 +1,76 @@
+// Arbitrary bytes as a help file for the viewer: it opens the file in a PC of
+// its own and draws every page. Every wait for a key is answered with Esc (the
+// message boxes and the file-name prompt give up), a poll finds no key, so
+// nothing waits forever; nothing may read outside its buffers or crash.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/frontend.h"
+#include "platform/pc.h"
+#include "platform/settings.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/machine.h"
+#include "quillo/ui/text_window.h"
+#include "quillo/viewer/viewer.h"
+
+namespace {
+
+constexpr uint16_t kEscKey = 0x011B;
+
+class EscFrontEnd : public pc::FrontEnd {
+ public:
+  void waitForKey(pc::Pc& pc) override { pc.bios().pushKey(kEscKey); }
+  void pollKey(pc::Pc&, bool) override {}
+  bool virtualClock() const override { return true; }
+};
+
+const std::string& Drive() {
+  static const std::string path = [] {
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "quillo-viewer-fuzz-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    return tmpl;
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::ofstream(Drive() + "/fuzz.hlp", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  pc::Settings settings;
+  settings.driveC = Drive();
+  EscFrontEnd frontEnd;
+  pc::Pc machine(settings, frontEnd);
+  quillo::setMachine(machine);
+  quillo::ResetColours();
+  quillo::LoadColourRoles(false);
+  quillo::InitConsole();
+
+  namespace viewer = quillo::viewer;
+  viewer::ViewerState& v = viewer::theViewer();
+  v = viewer::ViewerState{};
+  if (viewer::Open("FUZZ.HLP")) {
+    viewer::SaveViewerScreen();
+    for (uint16_t page = 1; page <= v.header.pageCount; ++page) {
+      v.category = viewer::CategoryOfPage(page);
+      v.page = page;
+      v.stacking = page % 2 == 0;
+      v.mono = page % 3 == 0;
+      viewer::ShowPage(page, true);
+      if (v.loadError) continue;
+      if (v.linkCount > 80 || v.bodyLength > quillo::hlp::viewerPageBuffer) std::abort();
+      for (int l = 0; l < v.linkCount; ++l)
+        if (v.links[size_t(l)].offset >= v.bodyLength) std::abort();
+    }
+    viewer::Close();
+  }
+  return 0;
+}

@@ -1,0 +1,68 @@
+// Arbitrary bytes as ANSI art, made into squeezed images with windows and menu
+// rectangles taken from the input: every image the encoder accepts fits the
+// loader's file limit and decodes, within its bounds, to exactly the cells of
+// its window; the encoder refuses only images too large for the loader.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/ansi_reader.h"
+#include "tools/ansi_writer.h"
+#include "tools/image_decoder.h"
+#include "tools/image_encoder.h"
+
+namespace {
+
+using sqz::Window;
+
+// A window on the screen from four input bytes.
+Window windowFrom(const uint8_t* b) {
+  int top = 1 + b[0] % sqz::kRows, left = 1 + b[1] % sqz::kColumns;
+  int bottom = top + b[2] % (sqz::kRows - top + 1),
+      right = left + b[3] % (sqz::kColumns - left + 1);
+  return {top, left, bottom, right};
+}
+
+void check(const sqz::Canvas& canvas, const sqz::ImageSettings& settings) {
+  std::vector<uint8_t> image;
+  std::string error;
+  if (!sqz::encodeImage(canvas, settings, image, error)) {
+    if (error.find("3968") == std::string::npos) std::abort();
+    return;
+  }
+  if (image.size() > sqz::kMaxFileBytes) std::abort();
+  sqz::DecodedImage decoded;
+  if (!sqz::decodeImage(image, decoded, error)) std::abort();
+  if (decoded.usedBytes != image.size() || !(decoded.settings == settings)) std::abort();
+  const Window& w = settings.window;
+  size_t i = 0;
+  for (int row = w.top; row <= w.bottom; ++row)
+    for (int column = w.left; column <= w.right; ++column)
+      if (decoded.cells.at(i++) != canvas.at(row, column)) std::abort();
+  if (i != decoded.cells.size()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> input(data, size);
+  sqz::Canvas canvas = sqz::readAnsi(input);
+  sqz::ImageSettings fullScreen;
+  check(canvas, fullScreen);
+  if (size >= 8) {
+    sqz::ImageSettings windowed;
+    windowed.window = windowFrom(data);
+    windowed.menu = windowFrom(data + 4);
+    windowed.barAttribute = data[0];
+    check(canvas, windowed);
+  }
+  // ANSI art written from the screen reads back to it, but for the cells that
+  // ANSI art cannot carry.
+  sqz::AnsiArt art = sqz::writeAnsi(canvas);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(art.bytes.data());
+  sqz::Canvas back = sqz::readAnsi(std::span<const uint8_t>(bytes, art.bytes.size()));
+  if (art.replacedCells == 0 && !(back == canvas)) std::abort();
+  return 0;
+}

@@ -1,0 +1,12 @@
+// mirtax: the resident screen loader, as a program on the PC.
+#include "loader/interpreter.h"
+#include "loader/machine.h"
+#include "loader/startup.h"
+#include "platform/runner.h"
+
+int main(int argc, char** argv) {
+  return pc::runProgram(argc, argv, "C:\\MIRTAX.COM", [](pc::Pc& pc) {
+    mirtax::setMachine(pc);
+    return mirtax::startLoader(mirtax::executeCommand);
+  });
+}

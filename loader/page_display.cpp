@@ -1,0 +1,102 @@
+#include "loader/page_display.h"
+
+#include <array>
+#include <cstdint>
+
+#include "loader/console.h"
+#include "loader/machine.h"
+#include "loader/screen_image.h"
+#include "loader/screen_model.h"
+
+namespace mirtax {
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr uint16_t kLineBytes = 160;
+
+bool offscreenPage(int page) {
+  return page >= 1 && page <= 3;
+}
+
+pc::FarPtr lineOf(int page, int line) {
+  pc::FarPtr start = pageAddress(page);
+  return {start.segment, uint16_t(start.offset + kLineBytes * (line - 1))};
+}
+
+// One whole-screen line insert (07h) or delete (06h) at line 1, the new line
+// blank in the console's attribute.
+void shiftScreen(bool up) {
+  pc::Regs r;
+  r.setAh(up ? 0x06 : 0x07);
+  r.setAl(1);
+  r.setBh(consoleAttribute());
+  r.cx = 0;
+  r.setDh(kRows - 1);
+  r.setDl(79);
+  machine().interrupt(0x10, r);
+}
+
+// One page line onto one line of the visible screen, through the image buffer.
+void copyLine(int page, int pageLine, int screenLine) {
+  uint8_t* scratch = imageBuffer().data();
+  readFromScreen(lineOf(page, pageLine), scratch, kLineBytes);
+  writeToScreen(scratch, lineOf(0, screenLine), kLineBytes);
+}
+
+void scrollIn(int page, bool fromBelow) {
+  moveCursor(1, 1);
+  if (fromBelow) {
+    for (int line = 1; line <= kRows; ++line) {
+      shiftScreen(true);
+      copyLine(page, line, kRows);
+    }
+    return;
+  }
+  for (int line = kRows; line >= 2; --line) {
+    shiftScreen(false);
+    copyLine(page, line, 1);
+  }
+  shiftScreen(false);
+}
+
+void setBorder(uint16_t colour) {
+  pc::Regs r;
+  r.setAh(0x0B);
+  r.bx = colour;
+  machine().interrupt(0x10, r);
+}
+
+}  // namespace
+
+void displayPage(int page, char effect) {
+  if (!offscreenPage(page)) return;
+  if (switches().blanking) switchVideoOff();
+  if (effect == 'U' || effect == 'D') {
+    scrollIn(page, effect == 'U');
+  } else {
+    uint8_t* scratch = imageBuffer().data();
+    readFromScreen(pageAddress(page), scratch, kPageBytes);
+    writeToScreen(scratch, pageAddress(0), kPageBytes);
+  }
+  const PageSettings& settings = pageSettings(page);
+  switches().modeControl = settings.modeControl;
+  setBorder(settings.colour);
+  moveCursor(1, 1);
+  switchVideoOn();
+}
+
+void copyScreenToPage(int page) {
+  if (!offscreenPage(page)) return;
+  pc::Memory& m = machine().memory();
+  std::array<uint8_t, kLineBytes> line{};
+  for (int row = 1; row <= kRows; ++row) {
+    readFromScreen(lineOf(0, row), line.data(), line.size());
+    pc::FarPtr to = lineOf(page, row);
+    for (uint16_t i = 0; i < kLineBytes; ++i)
+      m.setByte(to.segment, uint16_t(to.offset + i), line[i]);
+  }
+  pageSettings(page) = pageSettings(0);
+}
+
+}  // namespace mirtax

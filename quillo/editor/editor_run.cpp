@@ -1,0 +1,157 @@
+// EditorRun: entering the editor, its main loop, and leaving it.
+#include <algorithm>
+#include <cstring>
+
+#include "quillo/editor/editor.h"
+#include "quillo/editor/editor_commands.h"
+#include "quillo/editor/editor_display.h"
+#include "quillo/editor/editor_session.h"
+#include "quillo/editor/key_matching.h"
+#include "quillo/editor/session_control.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr uint8_t kTab = 9, kCtrlZ = 26;
+constexpr int kScreenRows = 25;
+constexpr int kEchoColumns = 6;  // the prefix echo stays left of "Line "
+
+EditorAfterCommand afterCommand = nullptr;
+
+void takeWindow(const EditorControl& e, EditorRunState& run, const EditorWorkspace& ws) {
+  run.x2 = uint8_t(std::min<int>(e.x2, ws.columns - 1));
+  run.x1 = uint8_t(std::min(e.x1, run.x2));
+  run.y2 = uint8_t(std::clamp<int>(e.y2, 1, kScreenRows - 1));
+  run.y1 = uint8_t(std::min<int>(e.y1, run.y2 - 1));
+  run.textWidth = uint8_t(std::clamp(run.x2 - run.x1, 1, ws.columns - 1));
+  run.textRows = uint8_t(run.y2 - run.y1);
+}
+
+// Positions stored between runs may point past a text that changed since.
+void clampPositions(EditorControl& e, EditorWorkspace& ws) {
+  uint16_t length = e.textLength;
+  auto clamp = [length](uint16_t& p) { p = std::min(p, length); };
+  clamp(e.cursorOffset);
+  clamp(e.blockBegin);
+  clamp(e.blockEnd);
+  for (uint16_t& m : ws.markers) clamp(m);
+  ws.topLine = lineStartOf(std::min(ws.topLine, length));
+  ws.currentLine = lineStartOf(std::min(ws.currentLine, length));
+  for (EditorPosition& p : ws.history) p.lineStart = lineStartOf(std::min(p.lineStart, length));
+}
+
+void enter(EditorControl& e, std::string_view keys) {
+  if (!keys.empty()) {
+    size_t n = std::min(keys.size(), size_t(kPendingKeysBuffer - 1));
+    std::memcpy(e.pendingKeys, keys.data(), n);
+    e.pendingKeys[n] = 0;
+  }
+  openSession(e);
+  EditorWorkspace& ws = editorWorkspace(e);
+  ws.run = EditorRunState{};
+  takeWindow(e, ws.run, ws);
+  clampPositions(e, ws);
+  requestRedraw();
+
+  uint16_t start = lineStartOf(e.cursorOffset);
+  int cell = 0;
+  for (uint16_t p = start; p < e.cursorOffset && p < lineContentEnd(start); ++p)
+    cell = e.text[p] == kTab ? (cell / 8 + 1) * 8 : cell + 1;
+  ws.currentLine = ws.topLine;
+  showCursorLine(start);
+  ws.run.cursorCell = uint8_t(std::min(cell, kLineCells - 1));
+  loadCursorLine();
+}
+
+void rememberPosition() {
+  EditorWorkspace& ws = sessionWorkspace();
+  ws.history[0] = ws.history[1];
+  ws.history[1] = EditorPosition{ws.currentLine, ws.run.cursorCell};
+}
+
+void runCommand(const KeyCommand& command) {
+  switch (command.kind) {
+    case KeyCommand::Kind::character:
+      typeCharacter(command.character);
+      break;
+    case KeyCommand::Kind::exitKey:
+      endRun(command.index);
+      break;
+    case KeyCommand::Kind::command:
+      if (EditorProc procedure = commandProcedure(command.index)) {
+        rememberPosition();
+        procedure();
+      }
+      break;
+    case KeyCommand::Kind::ignored:
+      break;
+  }
+}
+
+void mainPass() {
+  EditorRunState& run = runState();
+  loadCursorLine();
+  setCursorCell(run.cursorCell);
+  keepCursorInViewHorizontally();
+  drawPendingRows(true);
+  if (run.warningShowing)
+    while (!keyWaiting()) {
+    }
+  if (run.prefixEchoed) {
+    statusText(0, std::string(kEchoColumns, ' '), sessionWorkspace().attributes.status);
+    run.prefixEchoed = false;
+  }
+  if (!keyWaiting()) {
+    updateStatusLine(true);
+    placeCursor();
+  }
+  KeyCommand command = readKeyCommand();
+  if (redrawPending()) ++run.keysWhileRedrawPending;
+  if (run.warningShowing) {
+    run.warningShowing = false;
+    requestStatusRedraw();
+  }
+  runCommand(command);
+  if (afterCommand) afterCommand();
+}
+
+void leave(EditorControl& e) {
+  EditorRunState& run = runState();
+  loadCursorLine();
+  uint16_t at = 0;
+  if (cursorTextPosition(at)) {
+    e.cursorOffset = at;
+  } else {  // no room for the line's changes: the cursor stays within the line as it is
+    uint16_t start = sessionWorkspace().currentLine;
+    e.cursorOffset =
+        uint16_t(start + std::min<int>(charactersBefore(run.cursorCell), run.loadedEnd - start));
+  }
+  if (run.prefixEchoed) requestStatusRedraw();
+  keepCursorInViewHorizontally();
+  drawPendingRows(false);
+  updateStatusLine(false);
+  placeCursor();
+  e.text[e.textLength] = kCtrlZ;
+}
+
+}  // namespace
+
+int EditorRun(EditorControl& e, std::string_view keys) {
+  enter(e, keys);
+  while (!runEnding()) mainPass();
+  leave(e);
+  int result = runState().result;
+  closeSession();
+  return result;
+}
+
+void setEditorAfterCommand(EditorAfterCommand hook) {
+  afterCommand = hook;
+}
+
+uint32_t editorKeysWhileRedrawPending(const EditorControl& e) {
+  return editorWorkspace(e).run.keysWhileRedrawPending;
+}
+
+}  // namespace quillo

@@ -1,0 +1,23 @@
+// Opening and closing the session (EditorRun), and the run state of the
+// editor in it, for the files of this folder.
+#pragma once
+#include "quillo/editor/editor.h"
+#include "quillo/editor/editor_run_state.h"
+
+namespace quillo {
+
+void openSession(EditorControl& e);
+void closeSession();
+bool sessionOpen();
+EditorRunState& runState();
+
+}  // namespace quillo
+
+namespace quillo {
+// Keys the last run handled while rows still waited to be drawn.
+uint32_t editorKeysWhileRedrawPending(const EditorControl& e);
+// Called after every command of the main loop, while the session is open
+// (for checks from outside; none when null).
+using EditorAfterCommand = void (*)();
+void setEditorAfterCommand(EditorAfterCommand hook);
+}  // namespace quillo

@@ -1,0 +1,165 @@
+// A viewer visit: the file of its kind, the keys the view loop hands back,
+// and the place each kind keeps between visits.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "quillo/ui/dialogs.h"
+#include "quillo/ui/line_input.h"
+#include "quillo/ui/screen.h"
+#include "quillo/ui/strings.h"
+#include "quillo/viewer/viewer.h"
+
+namespace quillo::viewer {
+
+namespace {
+
+constexpr char kCtrlC = 0x03, kCtrlG = 0x07, kCtrlN = 0x0E, kCtrlP = 0x10, kCtrlR = 0x12,
+               kCtrlT = 0x14;
+constexpr char kExitCharacters[] = {kCtrlC, kCtrlG, kCtrlN, kCtrlP, kCtrlR, kCtrlT};
+// Alt-E, Alt-R, Alt-D, Alt-U, Alt-P, Alt-S, Alt-X and Alt-F1, in the order of
+// the workbench's actions 1-8.
+constexpr char kExitScanCodes[] = {0x12, 0x13, 0x20, 0x16, 0x19, 0x1F, 0x2D, 0x68};
+constexpr int kBackToEditor = 1, kMainMenu = 12;
+constexpr std::string_view kOnlineHelpStatus =
+    "  F1-Contents    BackSpace-Previous    Esc-QuitHelp";
+constexpr std::string_view kGoToPrompt = " Go to category : ";
+constexpr uint8_t kFirstRestoring = 244, kLastRestoring = 251;
+
+// The kind whose file the viewer has open.
+std::optional<VisitKind> openKind;
+
+void SaveState(VisitState& s) {
+  const ViewerState& v = theViewer();
+  s.saved = true;
+  s.category = v.category;
+  s.historyPosition = v.historyPosition;
+  s.history = v.history;
+  s.bookmarks = v.bookmarks;
+  s.rememberedPage = v.rememberedPage;
+  s.selectedLink = v.selectedLink;
+}
+
+void RestoreState(const VisitState& s) {
+  if (!s.saved) return;
+  ViewerState& v = theViewer();
+  v.category = s.category;
+  v.historyPosition = std::clamp<uint8_t>(s.historyPosition, 1, uint8_t(v.history.size()));
+  v.history = s.history;
+  v.bookmarks = s.bookmarks;
+  v.rememberedPage = s.rememberedPage;
+  v.selectedLink = s.selectedLink;
+}
+
+uint8_t CategoryNamed(std::string_view name) {
+  const ViewerState& v = theViewer();
+  if (name == "SPECIAL") return hlp::specialCategory;
+  for (uint8_t c = 1; c <= v.header.categoryCount; ++c)
+    if (v.categoryName[c - 1].view() == name) return c;
+  return 0;
+}
+
+void GoToCategory() {
+  ViewerState& v = theViewer();
+  PromptRow(1, 1, kGoToPrompt);
+  CategoryName name = v.categoryName[v.category - 1];
+  pc::BoundedString<hlp::maxNameLength> text(name.view());
+  if (LineInput(text, hlp::maxNameLength)) v.category = CategoryNamed(UpperCase(text).view());
+}
+
+void UserFunction(uint8_t function) {
+  if (function >= kFirstRestoring && function <= kLastRestoring) {
+    RestoreViewerScreen();
+    return;
+  }
+  char answer = 0;
+  AskKey("Temporary exit for user-defined function #255, #" + std::to_string(function), "\x1B",
+         answer);
+}
+
+// Acts on a result of the view loop; false when the visit ends.
+bool Answer(const ViewResult& result) {
+  ViewerState& v = theViewer();
+  if (result.userFunction()) {
+    UserFunction(result.code);
+    return true;
+  }
+  if (result.extended() || result.key == 0x1B) return false;
+  switch (char(result.key)) {
+    case kCtrlN:
+      if (v.category < v.header.categoryCount) ++v.category;
+      break;
+    case kCtrlP:
+      if (v.category > 1) --v.category;
+      break;
+    case kCtrlC:
+      v.categoryNames = !v.categoryNames;
+      break;
+    case kCtrlR:
+      v.stacking = true;
+      break;
+    case kCtrlT:
+      v.mono = !v.mono;
+      break;
+    case kCtrlG:
+      GoToCategory();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+int NextAction(const ViewResult& result) {
+  if (!result.extended()) return kBackToEditor;
+  const std::string_view scans(kExitScanCodes, sizeof kExitScanCodes);
+  size_t at = scans.find(char(result.code));
+  return at == std::string_view::npos ? kMainMenu : int(at) + 1;
+}
+
+}  // namespace
+
+VisitState& SavedVisit(VisitKind kind) {
+  static VisitState onlineHelp, compiledFile, anyFile;
+  switch (kind) {
+    case VisitKind::onlineHelp:
+      return onlineHelp;
+    case VisitKind::compiledFile:
+      return compiledFile;
+    case VisitKind::anyFile:
+      break;
+  }
+  return anyFile;
+}
+
+void ForgetOpenFiles() {
+  openKind.reset();
+  SavedVisit(VisitKind::compiledFile) = VisitState{};
+}
+
+int Visit(VisitKind kind, std::string_view fileName) {
+  ViewerState& v = theViewer();
+  const bool keepsState = kind != VisitKind::anyFile;
+  if (!(v.open && openKind == kind)) {
+    openKind.reset();
+    if (!Open(fileName)) return kBackToEditor;
+    openKind = kind;
+    if (keepsState) RestoreState(SavedVisit(kind));
+  }
+  if (kind == VisitKind::onlineHelp) StatusBar(kOnlineHelpStatus);
+  const bool mono = v.mono;
+  SaveViewerScreen();
+  const ExitKeys exits{std::string_view(kExitCharacters, sizeof kExitCharacters),
+                       std::string_view(kExitScanCodes, sizeof kExitScanCodes)};
+  ViewResult result;
+  do {
+    result = View(0, {}, exits);
+  } while (!v.loadError && Answer(result));
+  RestoreViewerScreen();
+  v.mono = mono;
+  if (keepsState) SaveState(SavedVisit(kind));
+  if (v.loadError) return kBackToEditor;
+  return NextAction(result);
+}
+
+}  // namespace quillo::viewer

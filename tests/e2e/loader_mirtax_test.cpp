@@ -1,0 +1,314 @@
+// Whole runs of build/mirtax on the headless PC, with host scripts as the
+// programs that talk to it: child mode with and without its quotes, resident
+// mode with COMMAND.COM (the host shell) running a script and removal by
+// command, printer mode through PCHOST_PRN, and the examples in
+// examples/loader (the shell script and the C program).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace mirtax::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<std::string>;
+
+constexpr auto kHangLimit = std::chrono::seconds(120);
+const std::string kPresence = "ica: 000A4D4952544158332E366700000000";  // 0, 10, "MIRTAX3.6g"
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A scratch directory whose "c" is drive C: of the run, removed afterwards.
+class Scratch {
+ public:
+  Scratch() {
+    std::string tmpl = (fs::temp_directory_path() / "mirtax-e2e-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    fs::create_directory(drive());
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  fs::path path() const { return path_; }
+  fs::path drive() const { return path_ / "c"; }
+  // A file in drive C:; scripts are made executable.
+  fs::path put(const std::string& name, const std::string& bytes) const {
+    fs::path file = drive() / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+    return file;
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int status = -1;  // exit status; 128 + signal; -1 when it hung
+  std::string errors;
+  Lines dump;
+
+  std::string row(size_t r) const { return dump.size() > 3 + r ? dump[3 + r] : ""; }
+  // The first dump line that begins with `key`.
+  std::string item(const std::string& key) const {
+    for (const std::string& line : dump)
+      if (line.rfind(key, 0) == 0) return line;
+    return "";
+  }
+  bool screenHas(const std::string& text) const {
+    for (size_t r = 0; r < 25; ++r)
+      if (row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Runs build/mirtax headless with drive C: in the scratch directory; no other
+// PCHOST_ setting of the test's environment reaches it.
+Outcome runMirtax(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
+  variables.push_back("PCHOST_DISPLAY=headless");
+  variables.push_back("PCHOST_DUMP=" + (scratch.path() / "dump").string());
+  variables.push_back("PCHOST_DRIVE_C=" + scratch.drive().string());
+  for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
+
+  std::string program = PCHOST_BINARY_DIR "/mirtax";
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  std::string errorsPath = (scratch.path() / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  Outcome run;
+  pid_t pid = 0;
+  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) {
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
+    return run;
+  }
+  auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  for (;;) {
+    int raw = 0;
+    pid_t done = waitpid(pid, &raw, WNOHANG);
+    if (done == pid) {
+      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      break;
+    }
+    if (done < 0 || std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.errors = readFile(errorsPath);
+  std::istringstream in(readFile(scratch.path() / "dump"));
+  for (std::string line; std::getline(in, line);) run.dump.push_back(line);
+  return run;
+}
+
+// The child's quoted command as the host shell hands it over when the user
+// keeps the quotes: mirtax '/C="sh NAME"'.
+std::string childOption(const std::string& command) {
+  return "/C=\"" + command + "\"";
+}
+
+TEST(MirtaxChild, AScriptAsksForTheVersion) {
+  Scratch scratch;
+  scratch.put("version.sh", "printf '\\377\\377LIST VERSION/'\n");
+  Outcome run = runMirtax(scratch, {childOption("sh version.sh")});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ASSERT_FALSE(run.dump.empty()) << run.errors;
+  EXPECT_EQ(run.dump[0], "end: exit 0");
+  EXPECT_NE(run.row(0).find("3.6g"), std::string::npos) << run.row(0);
+  EXPECT_FALSE(run.screenHas("LIST VERSION"));
+  // The loader unhooked when the child ended.
+  EXPECT_EQ(run.item("int10:"), "int10: bios      int17: bios");
+}
+
+TEST(MirtaxChild, ThePresenceQueryFillsTheResultArea) {
+  Scratch scratch;
+  scratch.put("there.sh", "printf '\\377\\377ARE YOU THERE/'\n");
+  Outcome run = runMirtax(scratch, {childOption("sh there.sh")});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.item("ica:"), kPresence);
+}
+
+TEST(MirtaxChild, TheChildGetsItsArguments) {
+  Scratch scratch;
+  scratch.put("args.sh", "echo \"[$1|$2]\"\n");
+  Outcome run = runMirtax(scratch, {childOption("sh args.sh one two")});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.screenHas("[one|two]"));
+  // The same command as two parameters, the quotes around both.
+  run = runMirtax(scratch, {"/C=", "\"sh args.sh one", "two\""});
+  EXPECT_TRUE(run.screenHas("[one|two]"));
+}
+
+TEST(MirtaxChild, WithoutQuotesTheChildIsRefused) {
+  Scratch scratch;
+  scratch.put("mark.sh", "echo ran > ran.txt\n");
+  // What a shell leaves of mirtax /C="sh mark.sh": no quotes.
+  Outcome run = runMirtax(scratch, {"/C=sh", "mark.sh"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.row(0).find("Invalid child process specified."), std::string::npos) << run.row(0);
+  EXPECT_FALSE(fs::exists(scratch.drive() / "ran.txt"));
+  EXPECT_EQ(run.item("int10:"), "int10: bios      int17: bios");
+}
+
+TEST(MirtaxChild, PrinterModeTakesCommandsFromThePrinterDevice) {
+  Scratch scratch;
+  scratch.put("prn.sh",
+              "printf '\\377\\377LIST VERSION/'\n"
+              "printf '\\377\\377ARE YOU THERE/' > \"$PCHOST_PRN\"\n");
+  Outcome run = runMirtax(scratch, {"/i=lpt", childOption("sh prn.sh")});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.item("ica:"), kPresence);
+  // The screen is not watched in printer mode: the command text shows.
+  EXPECT_TRUE(run.screenHas("LIST VERSION/"));
+  EXPECT_EQ(run.item("int10:"), "int10: bios      int17: bios");
+}
+
+TEST(MirtaxResident, InstallsAndCommandComTalksToIt) {
+  Scratch scratch;
+  fs::path shell = scratch.put("shell.sh", "printf '\\377\\377ARE YOU THERE/'\n");
+  Outcome run = runMirtax(scratch, {}, {{"PCHOST_SHELL", shell.string()}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ASSERT_FALSE(run.dump.empty()) << run.errors;
+  EXPECT_EQ(run.dump[0], "end: exit 0");
+  EXPECT_TRUE(run.screenHas("MIRTAX Version 3.6"));
+  EXPECT_TRUE(run.screenHas("Interrupt: 0010H"));
+  EXPECT_TRUE(run.screenHas("Video Card: EGA"));
+  EXPECT_EQ(run.item("ica:"), kPresence);
+  // Still resident after COMMAND.COM has ended.
+  EXPECT_EQ(run.item("int10:"), "int10: hooked      int17: bios");
+}
+
+TEST(MirtaxResident, TerminateCommandPutsTheVectorBack) {
+  Scratch scratch;
+  fs::path shell = scratch.put("shell.sh",
+                               "printf '\\377\\377TERMINATE MIRTAX/'\n"
+                               "printf '\\377\\377LIST VERSION/'\n");
+  Outcome run = runMirtax(scratch, {}, {{"PCHOST_SHELL", shell.string()}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.screenHas("LUMENIX?! Resident Loader Utility MIRTAX now removed from memory."));
+  EXPECT_EQ(run.item("tones:"), "tones: 1000/50");
+  EXPECT_EQ(run.item("int10:"), "int10: bios      int17: bios");
+  // After removal the commands reach the screen as text.
+  EXPECT_FALSE(run.screenHas("3.6g"));
+}
+
+TEST(MirtaxResident, PrinterModeHooksInt17) {
+  Scratch scratch;
+  fs::path shell = scratch.put("shell.sh", "printf '\\377\\377ARE YOU THERE/' > \"$PCHOST_PRN\"\n");
+  Outcome run = runMirtax(scratch, {"/I=LPT"}, {{"PCHOST_SHELL", shell.string()}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.screenHas("Interrupt: 0017H"));
+  EXPECT_EQ(run.item("ica:"), kPresence);
+  EXPECT_EQ(run.item("int10:"), "int10: bios      int17: hooked");
+}
+
+TEST(MirtaxResident, MonochromeAdapter) {
+  Scratch scratch;
+  fs::path shell = scratch.put("shell.sh", "printf '\\377\\377ARE YOU THERE/'\n");
+  Outcome run =
+      runMirtax(scratch, {}, {{"PCHOST_SHELL", shell.string()}, {"PCHOST_ADAPTER", "mono"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.dump.size() > 1 ? run.dump[1].substr(0, 8) : "", "mode: 07");
+  EXPECT_TRUE(run.screenHas("Video Card: MONO"));
+  EXPECT_EQ(run.item("ica:"), kPresence);
+}
+
+// A windowed image (rows 5-6, columns 10-19) whose menu is its two lines.
+std::string fruitScreen() {
+  std::string image = {0x53, 0x03, 5, 10, 6, 19, 0, 0, 0x29, 0, 0, 1};
+  for (std::string line : {"Apples    ", "Pears     "})
+    for (char c : line) image += {c, char(0x1F)};
+  image += {5, 10, 6, 19};
+  return image;
+}
+
+std::string exampleFile(const std::string& name) {
+  return readFile(fs::path(PCHOST_SOURCE_DIR) / "examples/loader" / name);
+}
+
+TEST(MirtaxExamples, TheShellScriptGetsTheMenuChoiceAsKeys) {
+  Scratch scratch;
+  scratch.put("FRUIT.SQZ", fruitScreen());
+  scratch.put("talk.sh", exampleFile("talk.sh"));
+  Outcome run =
+      runMirtax(scratch, {childOption("sh talk.sh FRUIT")}, {{"PCHOST_KEYS", "<Down><Enter>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.row(0).substr(0, 10), "Chosen: 02") << run.row(0);
+  // Item 2, its number as the result string; the typed keys went to the script.
+  EXPECT_EQ(run.item("ica:"), "ica: 02023032000000000000000000000000");
+  EXPECT_EQ(run.item("keyboard:"), "keyboard:");
+}
+
+class MirtaxCProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v cc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    program = scratch.drive() / "result_area";
+    std::string build = "cc -o '" + program.string() +
+                        "' '" PCHOST_SOURCE_DIR "/examples/loader/result_area.c' 2>'" +
+                        (scratch.path() / "cc.txt").string() + "'";
+    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(scratch.path() / "cc.txt");
+  }
+  Scratch scratch;
+  fs::path program;
+};
+
+TEST_F(MirtaxCProgram, ReadsTheResultAreaFromPcMemory) {
+  Outcome run = runMirtax(scratch, {"/C=\"./result_area send 'ARE YOU THERE'\""});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.screenHas("result number 0, text \"MIRTAX3.6g\"")) << run.row(0);
+  run = runMirtax(scratch, {"/C=\"./result_area send 'VIDEO CARD'\""});
+  EXPECT_TRUE(run.screenHas("result number 69, text \"EGA \"")) << run.row(0);
+}
+
+TEST_F(MirtaxCProgram, HandsOverAnImageInItsOwnBlock) {
+  Outcome run = runMirtax(scratch, {"/C=\"./result_area from\""});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.row(11).substr(30, 20), "An image of my own. ") << run.row(11);
+}
+
+}  // namespace
+}  // namespace mirtax::e2e

@@ -1,0 +1,25 @@
+// The command line of "sqz make": the source, the output and the image's
+// header fields.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/image_format.h"
+
+namespace sqz {
+
+struct MakeOptions {
+  ImageSettings settings;
+  std::optional<std::string> text, attributeMap;  // --text and --attrs
+  uint8_t defaultAttribute = 0x07;                // --attr
+  std::vector<std::string> files;                 // IN.ANS OUT.SQZ, or OUT.SQZ with --text
+};
+
+// False, with a message, for an unknown option, a bad value or the wrong
+// number of files.
+bool parseMakeOptions(std::span<const std::string> args, MakeOptions& options, std::string& error);
+
+}  // namespace sqz
