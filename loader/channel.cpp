@@ -161,6 +161,15 @@ void setRemoval(CommandProcedure procedure) {
   removal = procedure;
 }
 
+// Plain text, written while no lead-in is pending, goes on unchanged, one
+// teletype call a character: the platform's console may then write it the
+// BIOS's way without the calls.
+bool passesPlainRun(std::string_view run, pc::FarPtr& passedTo) {
+  if (state != 0 || run.find(char(leadInCharacter)) != std::string_view::npos) return false;
+  passedTo = saved;
+  return true;
+}
+
 void videoFilter(pc::Regs& r) {
   const uint8_t function = r.ah();
   if (function == videoSetCursor) {
@@ -221,6 +230,7 @@ void installChannel(ChannelVariant variant, const ChannelPlacement& where) {
   writeEntryCode(where.entry);
   entry = machine().addHandler(variant == ChannelVariant::video ? videoFilter : printerFilter,
                                where.psp, where.entry);
+  if (variant == ChannelVariant::video) machine().setPlainRunCheck(entry, passesPlainRun);
   r = {};
   r.ax = uint16_t(0x2500 | hooked);
   r.ds = entry.segment;

@@ -54,6 +54,9 @@ uint16_t leadInLocation();
 
 // The handler bodies, as the vector runs them.
 void videoFilter(pc::Regs& r);
+// Whether plain text written now would pass the video filter unchanged, and
+// to where (the platform's console asks before it writes a run directly).
+bool passesPlainRun(std::string_view run, pc::FarPtr& passedTo);
 void printerFilter(pc::Regs& r);
 
 uint8_t channelState();

@@ -112,12 +112,22 @@ struct Console::State final : ConsoleSink {
     memory.setByte(s.segment, uint16_t(s.cellOffset(s.row, s.column) + 1), attr);
   }
 
-  // Printable ASCII on page 0 of a text mode with nothing hooked into int 10h:
-  // written exactly as teletype output would write it, without a BIOS call per
-  // character (no hook exists that could see those calls). Returns false when
-  // the run must go the ordinary way.
+  // Printable ASCII on page 0 of a text mode with nothing hooked into int 10h,
+  // or only hooks that say they hand the run on unchanged: written exactly as
+  // teletype output would write it, without a BIOS call per character (no
+  // hook would see those calls). Returns false when the run must go the
+  // ordinary way.
+  bool reachesBiosUnchanged(std::string_view run) {
+    FarPtr at = pc.vector(kVideo);
+    for (int hooks = 0; at != biosVideo; ++hooks) {
+      Pc::PlainRunCheck check = pc.plainRunCheck(at);
+      if (!check || hooks == 8 || !check(run, at)) return false;
+    }
+    return true;
+  }
+
   bool showPlainRun(std::string_view run) {
-    if (pc.vector(kVideo) != biosVideo) return false;
+    if (!reachesBiosUnchanged(run)) return false;
     Screen s = screen();
     if (!s.textMode() || s.page != 0 || s.pageStart != 0 || s.rows != 25 || s.columns > 80 ||
         s.row >= s.rows || s.column >= s.columns)

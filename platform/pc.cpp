@@ -71,7 +71,20 @@ void Pc::removeHandler(FarPtr entry) {
   if (it == handlers_.end()) return;
   if (callDepth_ > 0) retiredHandlers_.push_back(std::move(it->second));
   handlers_.erase(it);
+  plainRunChecks_.erase(entry.packed());
   forgetCachedHandlers();
+}
+
+void Pc::setPlainRunCheck(FarPtr entry, PlainRunCheck check) {
+  if (check)
+    plainRunChecks_[entry.packed()] = check;
+  else
+    plainRunChecks_.erase(entry.packed());
+}
+
+Pc::PlainRunCheck Pc::plainRunCheck(FarPtr entry) const {
+  auto it = plainRunChecks_.find(entry.packed());
+  return it == plainRunChecks_.end() ? nullptr : it->second;
 }
 
 bool Pc::isHandler(FarPtr entry) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,14 @@ class Pc {
   FarPtr addHandler(Handler handler, uint16_t ownerPsp = 0, std::optional<FarPtr> entry = {});
   void removeHandler(FarPtr entry);
   bool isHandler(FarPtr entry) const;
+  // A video handler that hands some teletype calls on unchanged may say so:
+  // the check answers whether every character of `run`, written with teletype
+  // calls now, would go on unchanged, one call each, and to which entry. The
+  // console then writes such runs as the BIOS would, without the calls (their
+  // effect is the same). Removing the handler removes its check.
+  using PlainRunCheck = bool (*)(std::string_view run, FarPtr& passedTo);
+  void setPlainRunCheck(FarPtr entry, PlainRunCheck check);
+  PlainRunCheck plainRunCheck(FarPtr entry) const;
   // Calls the handler that vector n points at.
   void interrupt(uint8_t n, Regs& regs);
   // Calls the handler at a far address, as a chaining handler does with the
@@ -155,6 +164,7 @@ class Pc {
   FrontEnd& frontEnd_;
   Memory memory_;
   std::unordered_map<uint32_t, std::unique_ptr<HandlerEntry>> handlers_;
+  std::unordered_map<uint32_t, PlainRunCheck> plainRunChecks_;
   // A handler removed while calls are running (a program taking itself out of
   // memory from inside its own handler) lives until the outermost call returns.
   std::vector<std::unique_ptr<HandlerEntry>> retiredHandlers_;

@@ -127,6 +127,25 @@ TEST_F(ChannelTest, SingleLeadInIsLostAndTheRestShown) {
   EXPECT_TRUE(FakeInterpreter::seen.empty());
 }
 
+// The platform's console writes plain text directly when the filter says it
+// would hand every character on unchanged: only while no lead-in is pending.
+TEST_F(ChannelTest, PlainRunsPassOnlyWithNoLeadInPending) {
+  install();
+  pc::FarPtr to{};
+  EXPECT_TRUE(passesPlainRun("plain text", to));
+  EXPECT_EQ(to, savedVector());
+  EXPECT_FALSE(passesPlainRun("with \xFF inside", to));
+  teletype("\xFF");
+  EXPECT_FALSE(passesPlainRun("text", to));
+  teletype("x");  // a lone lead-in is dropped and the state is back to idle
+  EXPECT_TRUE(passesPlainRun("text", to));
+  teletype(kLead + "COLLECTING");
+  EXPECT_FALSE(passesPlainRun("text", to));
+  EXPECT_EQ(lm.pc().plainRunCheck(handlerEntry()), &passesPlainRun);
+  install(ChannelVariant::printer);
+  EXPECT_EQ(lm.pc().plainRunCheck(handlerEntry()), nullptr);
+}
+
 TEST_F(ChannelTest, BufferLimit) {
   struct Case {
     size_t length;

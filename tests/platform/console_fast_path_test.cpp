@@ -3,6 +3,7 @@
 // through a hook that passes it on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -26,6 +27,23 @@ struct Machine {
     FarPtr entry = pc.addHandler([this, bios](Regs& r) {
       ++hookedCalls;
       pc.callFar(bios, r);
+    });
+    pc.setVector(0x10, entry);
+  }
+  // A hook that passes every call on and says so for plain runs, except those
+  // that hold a "#".
+  void hookWithPlainRunCheck() {
+    FarPtr bios = pc.vector(0x10);
+    static FarPtr next;
+    next = bios;
+    FarPtr entry = pc.addHandler([this, bios](Regs& r) {
+      ++hookedCalls;
+      pc.callFar(bios, r);
+    });
+    pc.setPlainRunCheck(entry, [](std::string_view run, FarPtr& passedTo) {
+      if (run.find('#') != std::string_view::npos) return false;
+      passedTo = next;
+      return true;
     });
     pc.setVector(0x10, entry);
   }
@@ -80,6 +98,34 @@ TEST(ConsoleFastPath, SameScreenWithAndWithoutAHook) {
   EXPECT_EQ(plain.hookedCalls, 0);
   EXPECT_EQ(plain.screen(), hooked.screen());
   EXPECT_EQ(plain.cursor(), hooked.cursor());
+}
+
+TEST(ConsoleFastPath, AHookThatHandsPlainRunsOnUnchangedDoesNotSeeThem) {
+  std::string output = sampleOutput();
+  std::replace(output.begin(), output.end(), '#', '*');
+  Machine plain, checked;
+  checked.hookWithPlainRunCheck();
+  plain.console.write(output);
+  checked.console.write(output);
+  EXPECT_EQ(plain.screen(), checked.screen());
+  EXPECT_EQ(plain.cursor(), checked.cursor());
+  // Only what is no plain text (line ends, the scrolls the console asks for)
+  // still reaches the hook.
+  EXPECT_LT(checked.hookedCalls, int(output.size() / 20));
+
+  // A run the check refuses goes through the hook character by character.
+  const int before = checked.hookedCalls;
+  checked.console.write("ab#cd");
+  EXPECT_EQ(checked.hookedCalls - before, 5);
+  Machine reference;
+  reference.console.write(output);
+  reference.console.write("ab#cd");
+  EXPECT_EQ(reference.screen(), checked.screen());
+
+  // With the hook gone, its check goes too.
+  FarPtr hook = checked.pc.vector(0x10);
+  checked.pc.removeHandler(hook);
+  EXPECT_EQ(checked.pc.plainRunCheck(hook), nullptr);
 }
 
 }  // namespace
