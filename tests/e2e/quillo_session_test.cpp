@@ -213,5 +213,30 @@ TEST(QuilloSession, PreviewShowsLinkTextInTheHighlightColour) {
   EXPECT_EQ(attributes.substr(2 * 1, 2), "02");  // "S", editor text colour
 }
 
+TEST(QuilloSession, MenuKeysWorkFromTheViewer) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "H.HLS", kHelpSource);
+  // Run shows the help file; Alt-D in the viewer goes to Display, Alt-E from
+  // there back to the editor.
+  Outcome run = runQuillo(scratch, {"H.HLS"},
+                          {{"PCHOST_KEYS", "<A-r>x<A-d><dump><A-e><dump><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Esc-Return     Display: "));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Hello, see more."));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "F1-Help  F2-Save"));
+}
+
+TEST(QuilloSession, ANameInAMissingDirectoryIsIllegalAndTheTextStays) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "A.HLS", "text\r\n");
+  Outcome run = runQuillo(scratch, {"A.HLS"},
+                          {{"PCHOST_KEYS", "<F3>nodir\\x<Enter><dump><Esc><dump><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(Shows(DumpRows(scratch, 1), " Illegal file name C:\\NODIR\\X.HLS"));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "C:A.HLS"));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "text"));
+  EXPECT_EQ(readFile(hostFile(scratch.drive(), "A.HLS")), "text\r\n");
+}
+
 }  // namespace
 }  // namespace quillo::e2e
