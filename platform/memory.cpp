@@ -56,14 +56,14 @@ void Memory::read(uint16_t seg, uint16_t off, void* dst, size_t n) const {
   uint32_t a = linear(seg, off);
   size_t avail = size - a;
   size_t k = n < avail ? n : avail;
-  std::memcpy(dst, base_ + a, k);
+  if (k > 0) std::memcpy(dst, base_ + a, k);  // an empty view may come with a null pointer
   if (k < n) std::memset(static_cast<uint8_t*>(dst) + k, 0, n - k);
 }
 
 void Memory::write(uint16_t seg, uint16_t off, const void* src, size_t n) {
   uint32_t a = linear(seg, off);
   size_t avail = size - a;
-  std::memcpy(base_ + a, src, n < avail ? n : avail);
+  if (n > 0 && avail > 0) std::memcpy(base_ + a, src, n < avail ? n : avail);
 }
 
 std::string Memory::asciiz(uint16_t seg, uint16_t off, size_t max) const {
