@@ -112,7 +112,9 @@ struct Outcome {
 
 // Runs build/quillo headless with `args`: drive C: is the scratch drive unless
 // `env` names another, and no other PCHOST_ setting of the test reaches it.
-inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
+// `workingDirectory`: the host directory quillo starts in (the test's own when empty).
+inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {},
+                         const fs::path& workingDirectory = {}) {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
@@ -139,6 +141,8 @@ inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Enviro
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   Outcome run;

@@ -238,5 +238,17 @@ TEST(QuilloSession, ANameInAMissingDirectoryIsIllegalAndTheTextStays) {
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "A.HLS")), "text\r\n");
 }
 
+TEST(QuilloSession, F1FindsTheOnlineHelpNextToTheProgram) {
+  Scratch scratch;
+  // Drive C: is the host's root, so the program's own directory is on it; the
+  // directory the workbench starts in has no QUILLO.HLP.
+  Outcome run = runQuillo(scratch, {"A.HLS"},
+                          {{"PCHOST_DRIVE_C", "/"}, {"PCHOST_KEYS", "<F1><dump><Esc><A-x>"}},
+                          scratch.drive());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "F1-Contents    BackSpace-Previous    Esc-QuitHelp"));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "The workbench: menu bar, function keys, files"));
+}
+
 }  // namespace
 }  // namespace quillo::e2e
