@@ -36,7 +36,7 @@ constexpr size_t kKeys = 20000;
 constexpr double kGoalMicroseconds = 20.0;
 
 namespace key {
-constexpr uint16_t enter = 0x1C0D, up = 0x4800, down = 0x5000, left = 0x4B00, right = 0x4D00,
+constexpr uint16_t enter = 0x1C0D, up = 0x4800, down = 0x5000, right = 0x4D00,
                    home = 0x4700, end = 0x4F00, pgUp = 0x4900, pgDn = 0x5100, ctrlRight = 0x7400,
                    ctrlK = 0x250B, ctrlQ = 0x1011, ctrlY = 0x1519, ctrlA = 0x1E01, bs = 0x0E08;
 }
