@@ -15,60 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless_frontend.h"
+#include "bench/throughput_runs.h"
 #include "platform/host/child_process.h"
+#include "platform/host/headless_frontend.h"
 #include "platform/pc.h"
 
 namespace {
 
-constexpr int kLines = 800000;
-constexpr int kWordsPerLine = 10;
-
-std::string writeText(const std::string& path, std::string& lastLine) {
-  // About 4.6 letters a word on average: 56 bytes a line, 45 MB in all.
-  static const char* const kWords[] = {
-      "the",      "quick", "brown", "fox",  "jumps", "over", "lazy",    "dog",       "screen",
-      "memory",   "page",  "line",  "cell", "byte",  "word", "video",   "mode",      "cursor",
-      "keyboard", "ring",  "port",  "tone", "help",  "file", "index",   "frame",     "window",
-      "menu",     "album", "disk",  "of",   "to",    "and",  "printer", "attribute", "terminal"};
-  constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
-  std::ofstream out(path, std::ios::binary);
-  uint32_t seed = 12345;
-  std::string line;
-  for (int i = 0; i < kLines; ++i) {
-    line.clear();
-    for (int w = 0; w < kWordsPerLine; ++w) {
-      seed = seed * 1103515245u + 12345u;
-      if (w) line.push_back(' ');
-      line += kWords[(seed >> 16) % kWordCount];
-    }
-    out << line << '\n';
-  }
-  lastLine = line;
-  return path;
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-template <typename F>
-double timed(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return seconds(std::chrono::steady_clock::now() - start);
-}
-
-bool have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string screenRow(pc::Pc& machine, int row) {
-  std::string s;
-  for (int c = 0; c < 80; ++c)
-    s.push_back(char(machine.memory().byte(0xB800, uint16_t(row * 160 + c * 2))));
-  return s.substr(0, s.find_last_not_of(' ') + 1);
-}
+using namespace throughput;
 
 // With `bios` false, int 10h is a handler that does nothing, which leaves the
 // pseudo-terminal, the exec loop and the console's decoding.
@@ -87,34 +41,6 @@ double throughOurConsole(const std::string& file, const std::string& lastLine, b
   return t;
 }
 
-double throughTmux(const std::string& file, const std::string& socket) {
-  std::string tmux = "tmux -L " + socket + " -f /dev/null ";
-  double t = timed([&] {
-    std::string start = tmux + "new-session -d -x 80 -y 25 'cat " + file + "; " + tmux +
-                        "wait-for -S done' && " + tmux + "wait-for done";
-    if (std::system(start.c_str()) != 0) std::fprintf(stderr, "tmux run failed\n");
-  });
-  [[maybe_unused]] int r = std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
-  return t;
-}
-
-double throughScript(const std::string& file) {
-  return timed([&] {
-    std::string cmd = "script -q -c 'cat " + file + "' /dev/null </dev/null >/dev/null";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "script run failed\n");
-  });
-}
-
-double best(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
-
-void printRuns(const char* name, const std::vector<double>& v) {
-  std::printf("%-8s", name);
-  for (double t : v) std::printf(" %7.3f s", t);
-  std::printf("   best %7.3f s\n", best(v));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,8 +52,8 @@ int main(int argc, char** argv) {
     std::perror("mkdtemp");
     return 1;
   }
-  std::string lastLine;
-  std::string file = writeText(dir + "/text.txt", lastLine);
+  std::string file = dir + "/text.txt";
+  std::string lastLine = writeText(file);
   std::ifstream sized(file, std::ios::binary | std::ios::ate);
   double megabytes = double(sized.tellg()) / 1e6;
   std::printf("text: %d lines, %.1f MB\n", kLines, megabytes);

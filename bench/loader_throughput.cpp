@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/throughput_runs.h"
 #include "loader/channel.h"
 #include "loader/interpreter.h"
 #include "loader/machine.h"
@@ -27,50 +28,7 @@
 
 namespace {
 
-constexpr int kLines = 800000;
-constexpr int kWordsPerLine = 10;
-
-// Lines of ten words from a fixed list, about 56 bytes each; the last one is
-// returned to check the screen afterwards.
-std::string writeText(const std::string& path) {
-  static const char* const kWords[] = {
-      "the",   "quick",  "brown",  "fox",   "jumps", "over",     "lazy",    "dog",
-      "image", "screen", "loader", "page",  "menu",  "library",  "command", "cell",
-      "video", "mode",   "cursor", "ring",  "port",  "tone",     "result",  "area",
-      "of",    "to",     "and",    "shell", "album", "resident", "window",  "attribute"};
-  constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
-  std::ofstream out(path, std::ios::binary);
-  uint32_t seed = 2024;
-  std::string line;
-  for (int i = 0; i < kLines; ++i) {
-    line.clear();
-    for (int w = 0; w < kWordsPerLine; ++w) {
-      seed = seed * 1664525u + 1013904223u;
-      if (w) line.push_back(' ');
-      line += kWords[(seed >> 16) % kWordCount];
-    }
-    out << line << '\n';
-  }
-  return line;
-}
-
-template <typename F>
-double timed(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string screenRow(pc::Pc& machine, int row) {
-  std::string s;
-  for (int c = 0; c < 80; ++c)
-    s.push_back(char(machine.memory().byte(0xB800, uint16_t(row * 160 + c * 2))));
-  return s.substr(0, s.find_last_not_of(' ') + 1);
-}
+using namespace throughput;
 
 // The loader in child mode as build/mirtax runs it, on a headless PC. Counts
 // the commands the channel ran, which must be none.
@@ -97,34 +55,6 @@ double underTheLoader(const std::string& file, const std::string& lastLine, bool
   // cat's last line ends with a line end, so it sits on the row above the cursor.
   ok = result.code == 0 && commandsRun == 0 && screenRow(machine, 23) == lastLine;
   return t;
-}
-
-double throughTmux(const std::string& file, const std::string& socket) {
-  std::string tmux = "tmux -L " + socket + " -f /dev/null ";
-  double t = timed([&] {
-    std::string start = tmux + "new-session -d -x 80 -y 25 'cat " + file + "; " + tmux +
-                        "wait-for -S done' && " + tmux + "wait-for done";
-    if (std::system(start.c_str()) != 0) std::fprintf(stderr, "tmux run failed\n");
-  });
-  [[maybe_unused]] int r = std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
-  return t;
-}
-
-double throughScript(const std::string& file) {
-  return timed([&] {
-    std::string cmd = "script -q -c 'cat " + file + "' /dev/null </dev/null >/dev/null";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "script run failed\n");
-  });
-}
-
-double best(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
-
-void printRuns(const char* name, const std::vector<double>& v) {
-  std::printf("%-8s", name);
-  for (double t : v) std::printf(" %7.3f s", t);
-  std::printf("   best %7.3f s\n", best(v));
 }
 
 }  // namespace
