@@ -3,146 +3,22 @@
 // mode with COMMAND.COM (the host shell) running a script and removal by
 // command, printer mode through PCHOST_PRN, and the examples in
 // examples/loader (the shell script and the C program).
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "tests/e2e/program_run.h"
 
 namespace mirtax::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-using Environment = std::vector<std::pair<std::string, std::string>>;
-using Lines = std::vector<std::string>;
+using namespace pcrun;
 
-constexpr auto kHangLimit = std::chrono::seconds(120);
 const std::string kPresence = "ica: 000A4D4952544158332E366700000000";  // 0, 10, "MIRTAX3.6g"
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A scratch directory whose "c" is drive C: of the run, removed afterwards.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "mirtax-e2e-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-    fs::create_directory(drive());
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  fs::path path() const { return path_; }
-  fs::path drive() const { return path_ / "c"; }
-  // A file in drive C:; scripts are made executable.
-  fs::path put(const std::string& name, const std::string& bytes) const {
-    fs::path file = drive() / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
-    return file;
-  }
-
- private:
-  fs::path path_;
-};
-
-struct Outcome {
-  int status = -1;  // exit status; 128 + signal; -1 when it hung
-  std::string errors;
-  Lines dump;
-
-  std::string row(size_t r) const { return dump.size() > 3 + r ? dump[3 + r] : ""; }
-  // The first dump line that begins with `key`.
-  std::string item(const std::string& key) const {
-    for (const std::string& line : dump)
-      if (line.rfind(key, 0) == 0) return line;
-    return "";
-  }
-  bool screenHas(const std::string& text) const {
-    for (size_t r = 0; r < 25; ++r)
-      if (row(r).find(text) != std::string::npos) return true;
-    return false;
-  }
-};
-
-// Runs build/mirtax headless with drive C: in the scratch directory; no other
-// PCHOST_ setting of the test's environment reaches it.
-Outcome runMirtax(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
-  std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
-  variables.push_back("PCHOST_DISPLAY=headless");
-  variables.push_back("PCHOST_DUMP=" + (scratch.path() / "dump").string());
-  variables.push_back("PCHOST_DRIVE_C=" + scratch.drive().string());
-  for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
-
-  std::string program = PCHOST_BINARY_DIR "/mirtax";
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  for (auto& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
-
-  std::string errorsPath = (scratch.path() / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  Outcome run;
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
-    return run;
-  }
-  auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-  for (;;) {
-    int raw = 0;
-    pid_t done = waitpid(pid, &raw, WNOHANG);
-    if (done == pid) {
-      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      break;
-    }
-    if (done < 0 || std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.errors = readFile(errorsPath);
-  std::istringstream in(readFile(scratch.path() / "dump"));
-  for (std::string line; std::getline(in, line);) run.dump.push_back(line);
-  return run;
-}
 
 // The child's quoted command as the host shell hands it over when the user
 // keeps the quotes: mirtax '/C="sh NAME"'.

@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "tests/e2e/quillo_run.h"
+#include "tests/e2e/program_run.h"
 
 namespace quillo::e2e {
 namespace {
+
+using namespace pcrun;
 
 TEST(QuilloSession, TypingAndSavingKeepsTheOldFileAsBak) {
   Scratch scratch;
@@ -133,8 +135,9 @@ TEST(QuilloSession, ARecentFileComesBackWithItsCursor) {
   // In ONE, move to column 7; load TWO by name; Alt-F3 offers ONE second
   // in the list (TWO is the current file); Enter loads it; the cursor is back.
   Outcome run = runQuillo(scratch, {"ONE.HLS"},
-                          {{"PCHOST_KEYS", "<Right><Right><Right><Right><Right><Right>"
-                                           "<F3>two<Enter><A-F3><Enter><dump><A-x>"}});
+                          {{"PCHOST_KEYS",
+                            "<Right><Right><Right><Right><Right><Right>"
+                            "<F3>two<Enter><A-F3><Enter><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   const Lines rows = DumpRows(scratch, 1);
   ASSERT_FALSE(rows.empty());
@@ -146,8 +149,8 @@ TEST(QuilloSession, SaveAsWritesTheNewFileAndKeepsTheOldName) {
   Scratch scratch;
   writeFile(scratch.drive() / "OLD.HLS", "text\r\n");
   writeFile(scratch.drive() / "COPY.HLS", "older copy\r\n");
-  Outcome run = runQuillo(scratch, {"OLD.HLS"},
-                          {{"PCHOST_KEYS", "X<A-F2><C-y>copy<Enter>Y<F2><A-x>"}});
+  Outcome run =
+      runQuillo(scratch, {"OLD.HLS"}, {{"PCHOST_KEYS", "X<A-F2><C-y>copy<Enter>Y<F2><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "COPY.HLS")), "Xtext\r\n\x1A");
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "COPY.BAK")), "older copy\r\n");
@@ -179,8 +182,7 @@ TEST(QuilloSession, RunCompilesOnlyWhenNeededAndShowsTheHelpFile) {
 TEST(QuilloSession, ACompileErrorPutsTheCursorOnTheFault) {
   Scratch scratch;
   writeFile(scratch.drive() / "E.HLS", "!CATEGORY=A \"A\"\r\n text\r\n!FROBNICATE\r\n");
-  Outcome run =
-      runQuillo(scratch, {"E.HLS"}, {{"PCHOST_KEYS", "<A-s><Esc><dump><A-x>"}});
+  Outcome run = runQuillo(scratch, {"E.HLS"}, {{"PCHOST_KEYS", "<A-s><Esc><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   const Lines rows = DumpRows(scratch, 1);
   ASSERT_GT(rows.size(), 2u);
@@ -190,9 +192,9 @@ TEST(QuilloSession, ACompileErrorPutsTheCursorOnTheFault) {
 TEST(QuilloSession, TheHelpPanelExplainsTheLineUnderTheCursor) {
   Scratch scratch;
   writeFile(scratch.drive() / "P.HLS", "!page 2\r\n!bogus\r\nSee ~(X)this~ now\r\n");
-  Outcome run = runQuillo(
-      scratch, {"P.HLS"},
-      {{"PCHOST_KEYS", "<idle><dump><Down><idle><dump><Down><idle><dump><A-x>"}});
+  Outcome run =
+      runQuillo(scratch, {"P.HLS"},
+                {{"PCHOST_KEYS", "<idle><dump><Down><idle><dump><Down><idle><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(DumpRows(scratch, 1)[22].find(" !PAGE #   Start a new page"), std::string::npos);
   EXPECT_NE(DumpRows(scratch, 2)[21].find(" Unrecognised command."), std::string::npos);
@@ -218,8 +220,8 @@ TEST(QuilloSession, MenuKeysWorkFromTheViewer) {
   writeFile(scratch.drive() / "H.HLS", kHelpSource);
   // Run shows the help file; Alt-D in the viewer goes to Display, Alt-E from
   // there back to the editor.
-  Outcome run = runQuillo(scratch, {"H.HLS"},
-                          {{"PCHOST_KEYS", "<A-r>x<A-d><dump><A-e><dump><A-x>"}});
+  Outcome run =
+      runQuillo(scratch, {"H.HLS"}, {{"PCHOST_KEYS", "<A-r>x<A-d><dump><A-e><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Esc-Return     Display: "));
   EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Hello, see more."));
@@ -229,8 +231,8 @@ TEST(QuilloSession, MenuKeysWorkFromTheViewer) {
 TEST(QuilloSession, ANameInAMissingDirectoryIsIllegalAndTheTextStays) {
   Scratch scratch;
   writeFile(scratch.drive() / "A.HLS", "text\r\n");
-  Outcome run = runQuillo(scratch, {"A.HLS"},
-                          {{"PCHOST_KEYS", "<F3>nodir\\x<Enter><dump><Esc><dump><A-x>"}});
+  Outcome run =
+      runQuillo(scratch, {"A.HLS"}, {{"PCHOST_KEYS", "<F3>nodir\\x<Enter><dump><Esc><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(Shows(DumpRows(scratch, 1), " Illegal file name C:\\NODIR\\X.HLS"));
   EXPECT_TRUE(Shows(DumpRows(scratch, 2), "C:A.HLS"));

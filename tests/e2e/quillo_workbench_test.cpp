@@ -5,10 +5,12 @@
 
 #include <string>
 
-#include "tests/e2e/quillo_run.h"
+#include "tests/e2e/program_run.h"
 
 namespace quillo::e2e {
 namespace {
+
+using namespace pcrun;
 
 const std::string kSource =
     "!CATEGORY=INTRO \"Introduction\"\r\n"

@@ -1,5 +1,6 @@
-// Whole runs of build/quillo on the headless PC: a scratch drive C:, the run
-// with its settings and keys, and the dump read back.
+// Whole runs of the built programs (build/quillo, build/mirtax) on the
+// headless PC: a scratch drive C:, the run with its settings and keys, and
+// the dump read back.
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
@@ -24,7 +25,7 @@
 
 extern char** environ;
 
-namespace quillo::e2e {
+namespace pcrun {
 
 namespace fs = std::filesystem;
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -43,8 +44,7 @@ inline fs::path hostFile(const fs::path& directory, const std::string& name) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(directory, ignored)) {
     std::string a = entry.path().filename().string(), b = name;
-    if (a.size() == b.size() &&
-        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
           return std::tolower(static_cast<unsigned char>(x)) ==
                  std::tolower(static_cast<unsigned char>(y));
         }))
@@ -68,7 +68,7 @@ inline Lines splitLines(const std::string& text) {
 class Scratch {
  public:
   Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "quillo-e2e-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "pc-e2e-XXXXXX").string();
     if (mkdtemp(tmpl.data())) path_ = tmpl;
     fs::create_directory(drive());
   }
@@ -82,6 +82,13 @@ class Scratch {
   fs::path path() const { return path_; }
   // Drive C: of the runs that do not say otherwise.
   fs::path drive() const { return path_ / "c"; }
+  // A file in drive C:; scripts are made executable.
+  fs::path put(const std::string& name, const std::string& bytes) const {
+    fs::path file = drive() / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+    return file;
+  }
   // The names in drive C:, sorted.
   Lines driveEntries() const {
     Lines names;
@@ -108,13 +115,25 @@ struct Outcome {
     return unsigned(std::stoul(dump[29 + r].substr(2 * c, 2), nullptr, 16));
   }
   Lines errorLines() const { return splitLines(errors); }
+  // The first dump line that begins with `key`.
+  std::string item(const std::string& key) const {
+    for (const std::string& line : dump)
+      if (line.rfind(key, 0) == 0) return line;
+    return "";
+  }
+  bool screenHas(const std::string& text) const {
+    for (size_t r = 0; r < 25; ++r)
+      if (row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
 };
 
-// Runs build/quillo headless with `args`: drive C: is the scratch drive unless
-// `env` names another, and no other PCHOST_ setting of the test reaches it.
-// `workingDirectory`: the host directory quillo starts in (the test's own when empty).
-inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {},
-                         const fs::path& workingDirectory = {}) {
+// Runs the built program `name` headless with `args`: drive C: is the scratch
+// drive unless `env` names another, and no other PCHOST_ setting of the test
+// reaches it. `workingDirectory`: the host directory it starts in (the test's
+// own when empty).
+inline Outcome runBuilt(const std::string& name, const Scratch& scratch, const Lines& args,
+                        const Environment& env = {}, const fs::path& workingDirectory = {}) {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
@@ -127,7 +146,7 @@ inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Enviro
   }
   if (!driveGiven) variables.push_back("PCHOST_DRIVE_C=" + scratch.drive().string());
 
-  std::string program = PCHOST_BINARY_DIR "/quillo";
+  std::string program = PCHOST_BINARY_DIR "/" + name;
   std::vector<std::string> words = {program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv, envp;
@@ -173,8 +192,17 @@ inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Enviro
   return run;
 }
 
+inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Environment& env = {},
+                         const fs::path& workingDirectory = {}) {
+  return runBuilt("quillo", scratch, args, env, workingDirectory);
+}
+
+inline Outcome runMirtax(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
+  return runBuilt("mirtax", scratch, args, env);
+}
+
 inline std::string padded(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
 }
 
-}  // namespace quillo::e2e
+}  // namespace pcrun
