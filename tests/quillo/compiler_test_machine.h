@@ -28,6 +28,7 @@
 #include "quillo/ui/text_window.h"
 #include "tests/platform/dos_test_machine.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/source_text.h"
 
 namespace quillo::testing {
 
@@ -143,15 +144,5 @@ struct CompilerMachine {
   PollingFrontEnd fe;
   std::unique_ptr<pc::Pc> pc;
 };
-
-// Lines joined with CR LF, each ended by one, as the editor saves them.
-inline std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string s;
-  for (std::string_view line : lines) {
-    s += line;
-    s += "\r\n";
-  }
-  return s;
-}
 
 }  // namespace quillo::testing

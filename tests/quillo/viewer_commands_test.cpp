@@ -9,7 +9,7 @@
 namespace quillo::testing {
 namespace {
 
-const std::string kCommands = HelpSource({
+const std::string kCommands = Lines({
     "!CATEGORY=MAIN \"Commands\"",
     " ~(SPECIAL,247)[echo quiet-run]Quiet~  ~(SPECIAL,247)[echo failing-run; exit 3]Failing~",
     " ~(SPECIAL,248)[echo waiting-run]Waiting~",

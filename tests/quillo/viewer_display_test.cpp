@@ -28,7 +28,7 @@ void Show(uint16_t page) {
 
 TEST(ViewerDisplay, OverlayFramesStartOnTheWindowsFirstRow) {
   ViewerMachine m;
-  m.compile("O", Source({
+  m.compile("O", Lines({
                      "!WINDOW 10 5 40 10",
                      "!CATEGORY=ANIM \"Frames\"",
                      " base one",
@@ -49,7 +49,7 @@ TEST(ViewerDisplay, OverlayFramesStartOnTheWindowsFirstRow) {
 
 TEST(ViewerDisplay, AColourCodeColoursTheRowToTheEdgeUntilColourZero) {
   ViewerMachine m;
-  m.compile("C", Source({
+  m.compile("C", Lines({
                      "!WINDOW 1 1 40 10",
                      "!CATEGORY=COL \"Colours\"",
                      " ~C(78)red",
@@ -67,7 +67,7 @@ TEST(ViewerDisplay, AColourCodeColoursTheRowToTheEdgeUntilColourZero) {
 }
 
 TEST(ViewerDisplay, FramesWaitTheirDelayAndEffectsPauseBetweenSteps) {
-  const std::string overlays = Source({
+  const std::string overlays = Lines({
       "!DELAY 100",
       "!OVERLAY",
       " two",
@@ -89,7 +89,7 @@ TEST(ViewerDisplay, FramesWaitTheirDelayAndEffectsPauseBetweenSteps) {
   };
   for (const Case& c : cases) {
     ViewerMachine m;
-    m.compile("D", Source({"!WINDOW 1 1 20 6", std::string("!CATEGORY=D \"Delays\"") + c.display,
+    m.compile("D", Lines({"!WINDOW 1 1 20 6", std::string("!CATEGORY=D \"Delays\"") + c.display,
                            " one"}) +
                        overlays);
     OpenForDrawing("D");
@@ -102,7 +102,7 @@ TEST(ViewerDisplay, FramesWaitTheirDelayAndEffectsPauseBetweenSteps) {
 
 TEST(ViewerDisplay, AWaitingKeyCutsThePauses) {
   ViewerMachine m;
-  m.compile("D", Source({"!WINDOW 1 1 20 6", "!CATEGORY=D \"Delays\" Display=A", "!DELAY 100",
+  m.compile("D", Lines({"!WINDOW 1 1 20 6", "!CATEGORY=D \"Delays\" Display=A", "!DELAY 100",
                          " one", "!OVERLAY", " two"}));
   OpenForDrawing("D");
   m.type("x");
@@ -116,7 +116,7 @@ TEST(ViewerDisplay, AWaitingKeyCutsThePauses) {
 
 TEST(ViewerDisplay, ThePositionMarkShowsWhereThePageLiesInItsCategory) {
   ViewerMachine m;
-  m.compile("P", Source({
+  m.compile("P", Lines({
                      "!WINDOW 1 1 20 12",
                      "!CATEGORY=P \"One\"",
                      "!PAGE 2 \"Two\"",
@@ -143,7 +143,7 @@ TEST(ViewerDisplay, ThePositionMarkShowsWhereThePageLiesInItsCategory) {
 
 TEST(ViewerDisplay, MonoDisplaysUseTheMonoColoursOfPagesAndCodes) {
   ViewerMachine m(pc::Adapter::mono);
-  m.compile("M", Source({
+  m.compile("M", Lines({
                      "!WINDOW 1 1 30 5",
                      "!COLORS 27 31 30 78 7 7 15 112",
                      "!CATEGORY=M \"Mono\"",
@@ -158,7 +158,7 @@ TEST(ViewerDisplay, MonoDisplaysUseTheMonoColoursOfPagesAndCodes) {
 
 TEST(ViewerDisplay, ANewWindowClearsTheOldOnesUnlessWindowsStack) {
   ViewerMachine m;
-  m.compile("S", Source({
+  m.compile("S", Lines({
                      "!WINDOW 1 1 40 10",
                      "!CATEGORY=BIG \"Big\"",
                      " big window",
@@ -187,7 +187,7 @@ namespace {
 
 TEST(ViewerDisplay, ControlBytesOfAPageBecomeScreenCellsNotConsoleOutput) {
   ViewerMachine m;
-  m.compile("B", Source({"!WINDOW 1 1 30 5", "!CATEGORY=B \"Bytes\"", " a\x07z\x1B[2Jq\x08"}));
+  m.compile("B", Lines({"!WINDOW 1 1 30 5", "!CATEGORY=B \"Bytes\"", " a\x07z\x1B[2Jq\x08"}));
   ASSERT_TRUE(viewer::Open("B.HLP"));
   viewer::SaveViewerScreen();
   theViewer().page = 1;

@@ -24,6 +24,7 @@
 #include "quillo/viewer/viewer.h"
 #include "tests/platform/dos_test_machine.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/source_text.h"
 
 namespace quillo::testing {
 
@@ -110,14 +111,5 @@ struct ViewerMachine {
   RecordingFrontEnd fe;
   std::unique_ptr<pc::Pc> pc;
 };
-
-inline std::string Source(std::initializer_list<std::string_view> lines) {
-  std::string s;
-  for (std::string_view line : lines) {
-    s += line;
-    s += "\r\n";
-  }
-  return s;
-}
 
 }  // namespace quillo::testing

@@ -13,7 +13,7 @@ namespace {
 
 constexpr unsigned kSelected = 0x5E;  // the default cursor colour of a page
 
-const std::string kNavigation = HelpSource({
+const std::string kNavigation = Lines({
     "!CATEGORY=MAIN \"Main page\"",
     " ~(ALPHA)Alpha~  ~(BETA)Beta~  ~(GAMMA)Gamma~",
     " ~(MAIN)Here~  ~(THREE,9)Last of three~",
@@ -169,7 +169,7 @@ TEST(ViewerBookmarks, AltStoresCtrlGoesBackAndPushesHistory) {
 
 TEST(ViewerHistory, TheTwentyFirstJumpOverwritesTheOldestAndBackWalksTheRing) {
   std::initializer_list<std::string_view> none{};
-  std::string source(HelpSource(none));
+  std::string source(Lines(none));
   for (int i = 1; i <= 22; ++i) {
     source += "!CATEGORY=C" + std::to_string(i) + " \"Step " + std::to_string(i) + " of 22\"\r\n";
     source += " ~(C" + std::to_string(i % 22 + 1) + ")Next~\r\n";

@@ -13,7 +13,7 @@ namespace {
 using viewer::Open;
 using viewer::theViewer;
 
-const std::string kTwoPages = Source({
+const std::string kTwoPages = Lines({
     "!CATEGORY=MAIN \"Main page\"",
     " Some text.",
     "!PAGE 2 \"Second\"",

@@ -2,25 +2,15 @@
 // of its own is compiled and shown, keys come from a key script, and the
 // screens left by "<dump>" are read back cell by cell.
 #pragma once
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/e2e/program_run.h"
+#include "tests/quillo/source_text.h"
 
 namespace quillo::testing {
 
@@ -88,70 +78,25 @@ inline DumpedScreen ReadDump(const fs::path& path) {
 // A scratch directory with drive C: in it.
 class ViewerRun {
  public:
-  ViewerRun() {
-    std::string tmpl = (fs::temp_directory_path() / "quillo-viewer-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-    fs::create_directory(drive());
-  }
-  ~ViewerRun() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ViewerRun(const ViewerRun&) = delete;
-  ViewerRun& operator=(const ViewerRun&) = delete;
-
-  fs::path drive() const { return path_ / "c"; }
+  fs::path drive() const { return scratch_.drive(); }
   void put(const std::string& name, const std::string& text) const {
     std::ofstream(drive() / name, std::ios::binary) << text;
   }
 
   // Runs quillo with `args` and the key script; the exit status (-1 when it
-  // hung and was killed).
+  // hung and was killed). `extraEnvironment` holds NAME=VALUE settings.
   int run(const std::vector<std::string>& args, const std::string& keys,
           const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
-    variables.push_back("PCHOST_DISPLAY=headless");
-    variables.push_back("PCHOST_DUMP=" + (path_ / "dump").string());
-    variables.push_back("PCHOST_DRIVE_C=" + drive().string());
-    variables.push_back("PCHOST_KEYS=" + keys);
-    for (const std::string& v : extraEnvironment) variables.push_back(v);
+    pcrun::Environment env = {{"PCHOST_KEYS", keys}};
+    for (const std::string& v : extraEnvironment) {
+      const size_t equals = v.find('=');
+      env.emplace_back(v.substr(0, equals),
+                       equals == std::string::npos ? "" : v.substr(equals + 1));
+    }
     for (int k = 1; fs::exists(dumpPath(k)); ++k) fs::remove(dumpPath(k));
-
-    std::string program = PCHOST_BINARY_DIR "/quillo";
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) {
-      ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
-      return -1;
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      int raw = 0;
-      pid_t done = waitpid(pid, &raw, WNOHANG);
-      if (done == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      if (done < 0 || std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &raw, 0);
-        ADD_FAILURE() << "quillo hung";
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const pcrun::Outcome outcome = pcrun::runQuillo(scratch_, args, env);
+    if (outcome.status < 0) ADD_FAILURE() << "quillo hung";
+    return outcome.status;
   }
 
   // Compiles and shows `source` (written as NAME.HLS) with the key script.
@@ -165,19 +110,9 @@ class ViewerRun {
 
  private:
   fs::path dumpPath(int k) const {
-    return k == 0 ? path_ / "dump" : path_ / ("dump." + std::to_string(k));
+    return k == 0 ? scratch_.path() / "dump" : scratch_.path() / ("dump." + std::to_string(k));
   }
-  fs::path path_;
+  pcrun::Scratch scratch_;
 };
-
-// Lines joined with CR LF.
-inline std::string HelpSource(std::initializer_list<std::string_view> lines) {
-  std::string s;
-  for (std::string_view line : lines) {
-    s += line;
-    s += "\r\n";
-  }
-  return s;
-}
 
 }  // namespace quillo::testing

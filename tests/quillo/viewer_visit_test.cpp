@@ -14,7 +14,7 @@ using viewer::theViewer;
 using viewer::Visit;
 using viewer::VisitKind;
 
-const std::string kGuide = Source({
+const std::string kGuide = Lines({
     "!WINDOW 1 1 80 24",
     "!CATEGORY=MAIN \"Main page\"",
     " ~(SECOND)Second~  ~(SPECIAL,7)Function~",
@@ -23,7 +23,7 @@ const std::string kGuide = Source({
     "!CATEGORY=THIRD \"Third page\"",
     " Last.",
 });
-const std::string kOther = Source({
+const std::string kOther = Lines({
     "!CATEGORY=OTHER \"Other file\"",
     " Nothing.",
 });
