@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <string_view>
+
+#include "platform/cp437.h"
 
 namespace sqz {
 
@@ -10,9 +12,7 @@ namespace {
 
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kEndOfFile = 0x1A;
-constexpr size_t kSauceBytes = 128;
-constexpr size_t kCommentLineBytes = 64;
-constexpr size_t kSauceCommentCount = 104;
+constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr int kMaxParameters = 16;
 constexpr int kMaxValue = 9999;
 // The cursor may go this far below the screen; what is drawn there is lost.
@@ -22,20 +22,34 @@ constexpr int kLowestRow = 1000;
 // white) as PC colours (black, blue, green, cyan, red, magenta, brown, grey).
 constexpr std::array<uint8_t, 8> kPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool startsWith(std::span<const uint8_t> bytes, size_t at, const char* text) {
-  size_t n = std::strlen(text);
-  return at + n <= bytes.size() && std::memcmp(bytes.data() + at, text, n) == 0;
-}
-
 struct Pen {
   uint8_t foreground = 7, background = 0;
-  bool bold = false, blink = false, reverse = false;
+  // Attribute bit 7 stands for both: blinking, or a bright background where
+  // the adapter has blinking off.
+  bool bold = false, blink = false, brightBackground = false, reverse = false;
 
   uint8_t attribute() const {
     uint8_t f = reverse ? background : foreground, b = reverse ? foreground : background;
-    return uint8_t(f | (bold ? 0x08 : 0) | (b << 4) | (blink ? 0x80 : 0));
+    return uint8_t(f | (bold ? 0x08 : 0) | (b << 4) | (blink || brightBackground ? 0x80 : 0));
   }
 };
+
+std::string_view asText(std::span<const uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// At least one multi-byte sequence, and every byte above 7Fh in one.
+bool looksLikeUtf8(std::span<const uint8_t> art) {
+  std::string_view text = asText(art);
+  bool multiByte = false;
+  while (!text.empty()) {
+    std::optional<pc::cp437::Utf8Step> step = pc::cp437::decodeUtf8(text);
+    if (!step) return false;
+    multiByte = multiByte || step->length > 1;
+    text.remove_prefix(step->length);
+  }
+  return multiByte;
+}
 
 class AnsiScreen {
  public:
@@ -65,7 +79,8 @@ class AnsiScreen {
         row_ = std::max(1, row_ - count(0));
         break;
       case 'B':
-        moveDown(count(0));
+        // Stops at line 25, and does not bring back a cursor below it.
+        if (row_ < kRows) row_ = std::min(kRows, row_ + count(0));
         break;
       case 'C':
         column_ = std::min(kColumns, column_ + count(0));
@@ -127,16 +142,18 @@ class AnsiScreen {
         pen_.foreground = kPcColour[size_t(v - 30)];
       else if (v == 39)
         pen_.foreground = 7;
-      else if (v >= 40 && v <= 47)
+      else if (v >= 40 && v <= 47) {
         pen_.background = kPcColour[size_t(v - 40)];
-      else if (v == 49)
+        pen_.brightBackground = false;
+      } else if (v == 49) {
         pen_.background = 0;
-      else if (v >= 90 && v <= 97) {
+        pen_.brightBackground = false;
+      } else if (v >= 90 && v <= 97) {
         pen_.foreground = kPcColour[size_t(v - 90)];
         pen_.bold = true;
       } else if (v >= 100 && v <= 107) {
         pen_.background = kPcColour[size_t(v - 100)];
-        pen_.blink = true;
+        pen_.brightBackground = true;
       } else if (v == 38 || v == 48) {
         // Extended colours have no PC attribute: skip their arguments.
         if (i + 1 < p.size() && p[i + 1] == 5)
@@ -181,25 +198,38 @@ class AnsiScreen {
 }  // namespace
 
 std::span<const uint8_t> withoutSauce(std::span<const uint8_t> file) {
-  size_t end = file.size();
-  if (end >= kSauceBytes && startsWith(file, end - kSauceBytes, "SAUCE00")) {
-    size_t sauce = end - kSauceBytes;
-    size_t comments = file[sauce + kSauceCommentCount];
-    size_t block = 5 + comments * kCommentLineBytes;
-    end = sauce;
-    if (comments > 0 && block <= end && startsWith(file, end - block, "COMNT")) end -= block;
-  }
-  auto art = file.first(end);
+  std::span<const uint8_t> art = splitSauce(file).art;
   auto eof = std::find(art.begin(), art.end(), kEndOfFile);
   return art.first(size_t(eof - art.begin()));
 }
 
-Canvas readAnsi(std::span<const uint8_t> file) {
+AnsiSource readAnsiSource(std::span<const uint8_t> file, ArtEncoding encoding) {
+  AnsiSource source;
+  source.sauce = splitSauce(file).record;
   std::span<const uint8_t> art = withoutSauce(file);
+  if (encoding == ArtEncoding::Detect)
+    source.utf8 = !(source.sauce && !source.sauce->fontName.empty()) && looksLikeUtf8(art);
+  else
+    source.utf8 = encoding == ArtEncoding::Utf8;
   AnsiScreen screen;
   for (size_t i = 0; i < art.size(); ++i) {
     uint8_t b = art[i];
-    if (b == '\r') {
+    if (b >= 0x80 && source.utf8) {
+      // A character of UTF-8 art: its code page 437 glyph, never a control
+      // of the art (CR, LF, ESC and Ctrl-Z have glyphs of their own).
+      std::optional<pc::cp437::Utf8Step> step = pc::cp437::decodeUtf8(asText(art.subspan(i)));
+      if (!step) {
+        ++source.strayBytes;
+        screen.put(b);
+        continue;
+      }
+      bool first = i == 0;
+      i += step->length - 1;
+      if (first && step->cp == kByteOrderMark) continue;
+      std::optional<uint8_t> code = pc::cp437::fromUnicode(step->cp);
+      if (!code) ++source.unmappedCharacters;
+      screen.put(code.value_or('?'));
+    } else if (b == '\r') {
       screen.carriageReturn();
     } else if (b == '\n') {
       screen.lineFeed();
@@ -238,7 +268,8 @@ Canvas readAnsi(std::span<const uint8_t> file) {
     }
     // An ESC that no "[" follows is dropped.
   }
-  return screen.canvas();
+  source.canvas = screen.canvas();
+  return source;
 }
 
 }  // namespace sqz

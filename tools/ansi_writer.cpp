@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "tools/sauce_record.h"
 
 namespace sqz {
 
@@ -37,22 +38,6 @@ std::string terminalAttribute(uint8_t attribute, bool brightBackgrounds) {
   if (!brightBackgrounds && (attribute & 0x80)) s += ";5";
   s += 'm';
   return s;
-}
-
-// The SAUCE record that ends the file: without it, art whose last 128 bytes
-// happen to read "SAUCE00" would lose them to the reader. Title, author,
-// group and date are left blank.
-std::string sauceRecord(size_t artBytes, bool brightBackgrounds) {
-  std::string r = "SAUCE00";
-  r.append(35 + 20 + 20 + 8, ' ');
-  for (int i = 0; i < 4; ++i) r += char((artBytes >> (8 * i)) & 0xFF);
-  r += char(1);  // character data
-  r += char(1);  // ANSI
-  r += std::string{char(kColumns), 0, char(kRows), 0, 0, 0, 0, 0};
-  r += char(0);  // no comment lines
-  r += char(brightBackgrounds ? 1 : 0);
-  r.append(22, '\0');
-  return r;
 }
 
 }  // namespace
@@ -92,7 +77,9 @@ AnsiArt writeAnsi(const Canvas& canvas, bool brightBackgrounds) {
   art.bytes += "\x1b[0m";
   size_t artBytes = art.bytes.size();
   art.bytes += '\x1a';
-  art.bytes += sauceRecord(artBytes, brightBackgrounds);
+  // The record also keeps art whose last 128 bytes happen to read "SAUCE00"
+  // from losing them, and its font says the bytes are code page 437.
+  art.bytes += makeSauceRecord(artBytes, brightBackgrounds);
   return art;
 }
 

@@ -4,10 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <vector>
 
+#include "platform/text.h"
 #include "tools/ansi_reader.h"
 #include "tools/ansi_writer.h"
+#include "tools/file_replace.h"
 #include "tools/image_decoder.h"
 #include "tools/image_encoder.h"
 #include "tools/library_file.h"
@@ -27,6 +31,8 @@ constexpr int kDone = 0, kFailed = 1, kUsage = 2;
 // No screen source, image or library comes near this; it keeps a wrong file
 // name (a disk image, say) from being read whole.
 constexpr std::uintmax_t kLargestInput = 16 << 20;
+// Blinking off, so that attribute bit 7 gives bright backgrounds.
+constexpr uint8_t kIceColoursModeControl = 0x09;
 
 constexpr const char* kUsageText =
     "usage: sqz COMMAND ...\n"
@@ -40,6 +46,8 @@ constexpr const char* kUsageText =
     "      --bar HH           menu bar attribute (default 00: inverted colours)\n"
     "      --menu T,L,B,R     the menu rectangle; a single row makes a bar menu\n"
     "      --attr HH          with --text: the attribute the map leaves out (default 07)\n"
+    "      --cp437, --utf8    read the ANSI art as code page 437 or as UTF-8 (default:\n"
+    "                         UTF-8 when it is valid UTF-8 and no SAUCE font says otherwise)\n"
     "  sqz show FILE.SQZ                          draw the image on this terminal\n"
     "  sqz info FILE.SQZ                          the image's header and sizes\n"
     "  sqz ansi FILE.SQZ OUT.ANS                  write the image back as ANSI art\n"
@@ -83,17 +91,6 @@ bool readFile(const std::string& path, Bytes& bytes, std::string& error) {
   return true;
 }
 
-bool writeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  return true;
-}
-
 std::string windowText(const Window& w) {
   return std::to_string(w.top) + "," + std::to_string(w.left) + "," + std::to_string(w.bottom) +
          "," + std::to_string(w.right);
@@ -106,6 +103,82 @@ bool loadImage(const std::string& path, Bytes& bytes, DecodedImage& image, std::
     return false;
   }
   return true;
+}
+
+// Any printable ASCII of a name read from a file, "?" for the rest.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char ch : text) out += ch >= 0x20 && ch < 0x7F ? ch : '?';
+  return out;
+}
+
+// What the ANSI source was read as, for standard error.
+std::string sourceDescription(const AnsiSource& source, const MakeOptions& options) {
+  std::string why;
+  if (options.encoding == ArtEncoding::Utf8)
+    why = " (--utf8)";
+  else if (options.encoding == ArtEncoding::Cp437)
+    why = " (--cp437)";
+  else if (source.utf8)
+    why = " (detected)";
+  else if (source.sauce && !source.sauce->fontName.empty())
+    why = " (SAUCE font " + printable(source.sauce->fontName) + ")";
+  std::string text = "ANSI art, ";
+  text += source.utf8 ? "UTF-8" + why + ", mapped to code page 437" : "code page 437" + why;
+  if (source.sauce && source.sauce->iceColours)
+    text += options.modeControlGiven
+                ? ", iCE colours in the SAUCE record (mode-control " +
+                      hexByte(options.settings.modeControl) + " as given)"
+                : ", iCE colours: mode-control " + hexByte(kIceColoursModeControl);
+  return text;
+}
+
+bool readArt(Context& c, const std::string& path, MakeOptions& options, Canvas& canvas,
+             std::string& error) {
+  Bytes art;
+  if (!readFile(path, art, error)) return false;
+  AnsiSource source = readAnsiSource(art, options.encoding);
+  canvas = source.canvas;
+  c.err << path << ": " << sourceDescription(source, options) << "\n";
+  if (source.unmappedCharacters > 0)
+    c.warn(std::to_string(source.unmappedCharacters) +
+           (source.unmappedCharacters == 1 ? " character has" : " characters have") +
+           " no code page 437 form; drawn as \"?\"");
+  if (source.strayBytes > 0)
+    c.warn(std::to_string(source.strayBytes) +
+           (source.strayBytes == 1 ? " byte is" : " bytes are") +
+           " not UTF-8; taken as code page 437 characters");
+  if (source.sauce && source.sauce->iceColours && !options.modeControlGiven)
+    options.settings.modeControl = kIceColoursModeControl;
+  return true;
+}
+
+// Warns of the source lines that hold characters outside the window: they
+// are not part of the image. Lines are given as ranges: "lines 1, 3-5".
+void warnOfTextOutside(Context& c, const std::string& path, const Canvas& canvas,
+                       const Window& window) {
+  auto outside = [&](int row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      bool inWindow = row >= window.top && row <= window.bottom && column >= window.left &&
+                      column <= window.right;
+      if (!inWindow && characterOf(canvas.at(row, column)) != ' ') return true;
+    }
+    return false;
+  };
+  std::string lines;
+  int count = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    if (!outside(row)) continue;
+    int last = row;
+    while (last < kRows && outside(last + 1)) ++last;
+    lines += (lines.empty() ? "" : ", ") + std::to_string(row);
+    if (last > row) lines += "-" + std::to_string(last);
+    count += last - row + 1;
+    row = last;
+  }
+  if (count > 0)
+    c.warn(path + (count == 1 ? " line " : " lines ") + lines + ": text outside the window " +
+           windowText(window) + " is left out of the image");
 }
 
 int make(Context& c, Args args) {
@@ -125,17 +198,19 @@ int make(Context& c, Args args) {
       mapView = std::string_view(reinterpret_cast<const char*>(mapBytes.data()), mapBytes.size());
     if (!readTextArt(textView, mapView, options.defaultAttribute, canvas, error))
       return c.fail(error);
+    if (options.settings.window.onScreen())
+      warnOfTextOutside(c, *options.text, canvas, options.settings.window);
   } else {
-    Bytes art;
-    if (!readFile(files[0], art, error)) return c.fail(error);
-    canvas = readAnsi(art);
+    if (!readArt(c, files[0], options, canvas, error)) return c.fail(error);
+    if (options.settings.window.onScreen())
+      warnOfTextOutside(c, files[0], canvas, options.settings.window);
   }
   Bytes image;
   if (!encodeImage(canvas, options.settings, image, error)) return c.fail(error);
   if (image.size() > 3852)
     c.warn("the image has " + std::to_string(image.size()) +
            " bytes; shown from PC memory (FROM) only its first 3852 are taken");
-  if (!writeFile(files.back(), image, error)) return c.fail(error);
+  if (!replaceFile(files.back(), image, error)) return c.fail(error);
   return kDone;
 }
 
@@ -184,7 +259,7 @@ int ansi(Context& c, Args args) {
     c.warn(std::to_string(art.replacedCells) +
            " cells hold CR, LF, Ctrl-Z or ESC, which ANSI art cannot carry; written as blanks");
   const auto* data = reinterpret_cast<const uint8_t*>(art.bytes.data());
-  if (!writeFile(args[1], std::span<const uint8_t>(data, art.bytes.size()), error))
+  if (!replaceFile(args[1], std::span<const uint8_t>(data, art.bytes.size()), error))
     return c.fail(error);
   return kDone;
 }
@@ -195,10 +270,14 @@ int pack(Context& c, Args args) {
   std::string error;
   for (const std::string& a : args.subspan(1)) {
     size_t equals = a.find('=');
-    std::string path = equals == std::string::npos ? a : a.substr(equals + 1);
-    std::string name = equals == std::string::npos ? a : a.substr(0, equals);
     LibraryScreen screen;
-    if (!screenKey(name, screen.name, error)) return c.fail(error);
+    std::string path = a;
+    if (equals == std::string::npos) {
+      if (!screenKey(a, screen.name, error)) return c.fail(error);
+    } else {
+      path = a.substr(equals + 1);
+      if (!screenName(a.substr(0, equals), screen.name, error)) return c.fail(error);
+    }
     DecodedImage image;
     if (!loadImage(path, screen.image, image, error)) return c.fail(error);
     screen.image.resize(image.usedBytes);  // anything after the image is not packed
@@ -206,7 +285,7 @@ int pack(Context& c, Args args) {
   }
   Bytes file;
   if (!packLibrary(std::move(screens), file, error)) return c.fail(error);
-  if (!writeFile(args[0], file, error)) return c.fail(error);
+  if (!replaceFile(args[0], file, error)) return c.fail(error);
   return kDone;
 }
 
@@ -218,21 +297,27 @@ int list(Context& c, Args args) {
   if (!readFile(args[0], file, error)) return c.fail(error);
   if (!readLibrary(file, contents, error)) return c.fail(args[0] + ": " + error);
   c.out << args[0] << ": " << contents.entries.size() << " screens\n";
-  for (const LibraryEntryInfo& e : contents.entries) {
-    std::string name = e.name;
-    name.resize(kNameBytes, ' ');
+  size_t faulty = 0;
+  for (size_t i = 0; i < contents.entries.size(); ++i) {
+    const LibraryEntryInfo& e = contents.entries[i];
+    std::string name = isScreenName(e.name) ? e.name : "\"" + printableName(e.name) + "\"";
+    if (name.size() < kNameBytes) name.resize(kNameBytes, ' ');
     c.out << name << "  offset " << e.offset << "  length " << e.length;
+    std::string fault = entryFault(file, e);
     DecodedImage image;
-    std::string imageError;
-    if (decodeImage(entryImage(file, e), image, imageError)) {
+    if (fault.empty() && decodeImage(entryImage(file, e), image, error)) {
       c.out << "  window " << windowText(image.settings.window);
       if (image.settings.menu) c.out << "  menu " << windowText(*image.settings.menu);
     } else {
-      c.out << "  (" << imageError << ")";
+      c.out << "  (" << fault << ")";
+      ++faulty;
     }
     c.out << "\n";
   }
   for (const std::string& w : contents.warnings) c.warn(w);
+  if (faulty > 0)
+    return c.fail(args[0] + ": " + std::to_string(faulty) +
+                  (faulty == 1 ? " entry is" : " entries are") + " no image the loader can show");
   return kDone;
 }
 
@@ -259,15 +344,23 @@ int unpack(Context& c, Args args) {
   fs::create_directories(args[1], ec);
   if (ec || !fs::is_directory(args[1])) return c.fail(args[1] + ": cannot make the directory");
   int status = kDone;
+  std::set<std::string> written;
   for (size_t i = 0; i < contents.entries.size(); ++i) {
     const LibraryEntryInfo& e = contents.entries[i];
-    std::span<const uint8_t> image = entryImage(file, e);
-    if (image.size() < e.length) {
-      status = c.fail(e.name + " reaches past the end of the library; not written");
+    std::string fault = entryFault(file, e);
+    if (!fault.empty()) {
+      status = c.fail(entryLabel(e, i) + " " + fault + "; not written");
       continue;
     }
-    std::string path = (fs::path(args[1]) / entryFileName(e.name, i)).string();
-    if (!writeFile(path, image, error)) return c.fail(error);
+    std::string name = entryFileName(e.name, i);
+    // Names that differ in characters a file name cannot hold, or only in
+    // case, would land on one file.
+    if (!written.insert(pc::upperAscii(name)).second) {
+      status = c.fail(e.name + " would be written to " + name + " a second time; not written");
+      continue;
+    }
+    std::string path = (fs::path(args[1]) / name).string();
+    if (!replaceFile(path, entryImage(file, e), error)) return c.fail(error);
     c.out << path << "\n";
   }
   return status;

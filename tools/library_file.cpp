@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "tools/image_decoder.h"
 #include "tools/image_format.h"
 
 namespace sqz {
@@ -42,6 +43,36 @@ bool screenKey(std::string_view fileName, std::string& key, std::string& error) 
   return true;
 }
 
+bool screenName(std::string_view name, std::string& key, std::string& error) {
+  key = pc::upperAscii(name);
+  if (!isScreenName(key)) {
+    error = "\"" + printableName(name) +
+            "\" is no screen name: 1-8 characters, no blank, \".\" or \"/\"";
+    return false;
+  }
+  return true;
+}
+
+bool isScreenName(std::string_view name) {
+  return !name.empty() && name.size() <= kNameBytes &&
+         std::all_of(name.begin(), name.end(), [](char c) { return nameCharacter(c) && c != '.'; });
+}
+
+std::string printableName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : name) {
+    auto b = uint8_t(ch);
+    if (ch == '\\')
+      out += "\\\\";
+    else if (b >= 0x20 && b < 0x7F)
+      out += ch;
+    else
+      out += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+  }
+  return out;
+}
+
 std::array<uint8_t, 3> packedBcd(uint32_t value) {
   std::array<uint8_t, 3> bytes{};
   for (size_t i = bytes.size(); i-- > 0; value /= 100)
@@ -65,10 +96,9 @@ bool packLibrary(std::vector<LibraryScreen> screens, std::vector<uint8_t>& file,
     return false;
   }
   for (LibraryScreen& s : screens) {
-    if (s.name.empty() || s.name.size() > kNameBytes ||
-        !std::all_of(s.name.begin(), s.name.end(), nameCharacter)) {
-      error =
-          "\"" + s.name + "\" is no screen name (1-8 characters, upper case, no blank or \"/\")";
+    if (!isScreenName(s.name)) {
+      error = "\"" + printableName(s.name) +
+              "\" is no screen name (1-8 characters, upper case, no blank, \".\" or \"/\")";
       return false;
     }
     s.name.resize(kNameBytes, ' ');
@@ -122,24 +152,30 @@ bool readLibrary(std::span<const uint8_t> file, LibraryContents& contents, std::
                                 " exceeds 100; the loader uses 100 entries");
     count = kLibraryEntries;
   }
+  bool previousNamed = false;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* e = file.data() + kDirectoryOffset + i * kEntryBytes;
     LibraryEntryInfo info;
     info.name.assign(reinterpret_cast<const char*>(e), kNameBytes);
+    info.name.erase(info.name.find_last_not_of(' ') + 1);
+    std::string label = entryLabel(info, i);
     int64_t offset = unpackBcd(std::span<const uint8_t, 3>(e + kNameBytes, 3));
     if (offset < 0) {
-      error = "entry " + std::to_string(i + 1) + " (" + info.name + ") has no BCD offset";
+      error = label + " has no BCD offset";
       return false;
     }
     info.offset = uint32_t(offset);
     info.length = uint16_t(e[11] | (e[12] << 8));
-    if (i > 0 && std::memcmp(e - kEntryBytes, e, kNameBytes) >= 0)
-      contents.warnings.push_back(info.name + " is out of order; the loader may not find it");
+    // Entries without a name are faults of their own (entryFault), not
+    // also out of order.
+    bool named = isScreenName(info.name);
+    if (named && previousNamed && std::memcmp(e - kEntryBytes, e, kNameBytes) >= 0)
+      contents.warnings.push_back(label + " is out of order; the loader may not find it");
     if (uint64_t(info.offset) + info.length > file.size())
-      contents.warnings.push_back(info.name + " reaches past the end of the file");
+      contents.warnings.push_back(label + " reaches past the end of the file");
     if (info.length > kImageBufferBytes)
-      contents.warnings.push_back(info.name + " is longer than the loader's 4000-byte buffer");
-    info.name.erase(info.name.find_last_not_of(' ') + 1);
+      contents.warnings.push_back(label + " is longer than the loader's 4000-byte buffer");
+    previousNamed = named;
     contents.entries.push_back(std::move(info));
   }
   return true;
@@ -149,6 +185,24 @@ std::span<const uint8_t> entryImage(std::span<const uint8_t> file, const Library
   size_t start = std::min<size_t>(entry.offset, file.size());
   size_t length = std::min<size_t>(entry.length, file.size() - start);
   return file.subspan(start, length);
+}
+
+std::string entryFault(std::span<const uint8_t> file, const LibraryEntryInfo& entry) {
+  if (!isScreenName(entry.name)) return "has no screen name";
+  if (entry.offset < kLibraryHeadBytes)
+    return "has offset " + std::to_string(entry.offset) + ", inside the library's head";
+  if (entry.length == 0) return "has length 0";
+  if (uint64_t(entry.offset) + entry.length > file.size())
+    return "reaches past the end of the library";
+  DecodedImage image;
+  std::string error;
+  if (!decodeImage(entryImage(file, entry), image, error)) return "is no image: " + error;
+  return "";
+}
+
+std::string entryLabel(const LibraryEntryInfo& entry, size_t index) {
+  if (isScreenName(entry.name)) return entry.name;
+  return "entry " + std::to_string(index + 1) + " (\"" + printableName(entry.name) + "\")";
 }
 
 }  // namespace sqz

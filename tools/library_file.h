@@ -26,6 +26,15 @@ constexpr uint32_t kMaxBcdOffset = 999999;
 // from its first "." on, in upper case, cut to 8 characters. False, with a
 // message, when nothing is left or a character could not stand in a command.
 bool screenKey(std::string_view fileName, std::string& key, std::string& error);
+// A name given as it stands: 1-8 characters a command can carry, without "."
+// (where the loader cuts a requested name), in upper case. False, with a
+// message, for anything else; nothing is cut.
+bool screenName(std::string_view name, std::string& key, std::string& error);
+// Whether an entry's name, padding removed, is one the loader can be asked for.
+bool isScreenName(std::string_view name);
+// A name as a user can read it: printable ASCII as it stands, other bytes as
+// \xHH (and a backslash as \\).
+std::string printableName(std::string_view name);
 
 // Six decimal digits, two to a byte, most significant first.
 std::array<uint8_t, 3> packedBcd(uint32_t value);
@@ -44,7 +53,7 @@ bool packLibrary(std::vector<LibraryScreen> screens, std::vector<uint8_t>& file,
                  std::string& error);
 
 struct LibraryEntryInfo {
-  std::string name;  // the 8 name bytes, padding removed
+  std::string name;  // the 8 name bytes, padding removed (may hold any byte)
   uint32_t offset = 0;
   uint16_t length = 0;
 };
@@ -53,11 +62,19 @@ struct LibraryContents {
   std::vector<std::string> warnings;  // what would trouble the loader
 };
 // The directory of a library file. False, with a message, when the file is
-// too short or an offset is no BCD number; entries that lie outside the file
-// or are out of order are warnings.
+// too short or an offset is no BCD number; entries that lie outside the file,
+// are out of order or have names the loader cannot be asked for are warnings.
 bool readLibrary(std::span<const uint8_t> file, LibraryContents& contents, std::string& error);
 
 // The bytes of one entry's image (cut at the end of the file).
 std::span<const uint8_t> entryImage(std::span<const uint8_t> file, const LibraryEntryInfo& entry);
+
+// What keeps an entry from being an image the loader can show: it has no
+// screen name, lies in the library's head (offset 0, say), has no bytes,
+// reaches past the end of the file, or its bytes are no image. Empty when
+// it is sound.
+std::string entryFault(std::span<const uint8_t> file, const LibraryEntryInfo& entry);
+// "NAME", or "entry N" with the printable name for one that is no screen name.
+std::string entryLabel(const LibraryEntryInfo& entry, size_t index);
 
 }  // namespace sqz

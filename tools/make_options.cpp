@@ -1,5 +1,7 @@
 #include "tools/make_options.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "tools/number_fields.h"
@@ -56,11 +58,24 @@ constexpr Option kOptions[] = {
     {"--color", [](MakeOptions& o, std::string_view v) { return setByte(o.settings.colour, v); },
      kByte},
     {"--mode-control",
-     [](MakeOptions& o, std::string_view v) { return setByte(o.settings.modeControl, v); }, kByte},
+     [](MakeOptions& o, std::string_view v) {
+       o.modeControlGiven = true;
+       return setByte(o.settings.modeControl, v);
+     },
+     kByte},
     {"--bar",
      [](MakeOptions& o, std::string_view v) { return setByte(o.settings.barAttribute, v); }, kByte},
     {"--attr", [](MakeOptions& o, std::string_view v) { return setByte(o.defaultAttribute, v); },
      kByte},
+};
+
+struct EncodingFlag {
+  std::string_view name;
+  ArtEncoding encoding;
+};
+constexpr EncodingFlag kEncodingFlags[] = {
+    {"--cp437", ArtEncoding::Cp437},
+    {"--utf8", ArtEncoding::Utf8},
 };
 
 const Option* findOption(std::string_view name) {
@@ -77,6 +92,17 @@ bool parseMakeOptions(std::span<const std::string> args, MakeOptions& options, s
     const std::string& a = args[i];
     if (!a.starts_with("--")) {
       options.files.push_back(a);
+      continue;
+    }
+    if (const EncodingFlag* flag =
+            std::find_if(std::begin(kEncodingFlags), std::end(kEncodingFlags),
+                         [&](const EncodingFlag& f) { return f.name == a; });
+        flag != std::end(kEncodingFlags)) {
+      if (options.encoding != ArtEncoding::Detect && options.encoding != flag->encoding) {
+        error = "--cp437 and --utf8 exclude each other";
+        return false;
+      }
+      options.encoding = flag->encoding;
       continue;
     }
     const Option* option = findOption(a);
@@ -96,6 +122,10 @@ bool parseMakeOptions(std::span<const std::string> args, MakeOptions& options, s
   }
   if (options.attributeMap && !options.text) {
     error = "--attrs goes with --text";
+    return false;
+  }
+  if (options.text && options.encoding != ArtEncoding::Detect) {
+    error = "--cp437 and --utf8 go with ANSI art; --text reads UTF-8";
     return false;
   }
   if (options.files.size() != (options.text ? 1u : 2u)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/ansi_reader.h"
 #include "tools/image_format.h"
 
 namespace sqz {
@@ -15,6 +16,8 @@ struct MakeOptions {
   ImageSettings settings;
   std::optional<std::string> text, attributeMap;  // --text and --attrs
   uint8_t defaultAttribute = 0x07;                // --attr
+  bool modeControlGiven = false;                  // --mode-control, over the SAUCE flag
+  ArtEncoding encoding = ArtEncoding::Detect;     // --cp437 or --utf8
   std::vector<std::string> files;                 // IN.ANS OUT.SQZ, or OUT.SQZ with --text
 };
 

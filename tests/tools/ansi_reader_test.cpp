@@ -37,6 +37,12 @@ TEST(ReadAnsi, DrawsWhereAndHowTheArtSays) {
        "\x1b[1;31ma\x1b[0mb\x1b[35mc\x1b[md",
        {{1, 1, 0x0C61}, {1, 2, 0x0762}, {1, 3, 0x0563}, {1, 4, 0x0764}}},
       {"default colours", "\x1b[31;42m\x1b[39mD\x1b[49mE", {{1, 1, 0x2744}, {1, 2, 0x0745}}},
+      {"a bright background ends with 49 and 40-47",
+       "\x1b[104mA\x1b[49mB\x1b[104mC\x1b[44mD",
+       {{1, 1, 0x9741}, {1, 2, 0x0742}, {1, 3, 0x9743}, {1, 4, 0x1744}}},
+      {"blink and a bright background end on their own",
+       "\x1b[5;104mA\x1b[25mB\x1b[5;44mC\x1b[104;25mD",
+       {{1, 1, 0x9741}, {1, 2, 0x9742}, {1, 3, 0x9743}, {1, 4, 0x9744}}},
       {"extended colours are skipped",
        "\x1b[38;5;196;44mA\x1b[48;2;1;2;3;31mB",
        {{1, 1, 0x1741}, {1, 2, 0x1442}}},
@@ -50,6 +56,10 @@ TEST(ReadAnsi, DrawsWhereAndHowTheArtSays) {
       {"moves stop at the edges",
        "\x1b[99AA\x1b[99DB\x1b[200CC\x1b[99;99HD",
        {{1, 1, 0x0742}, {1, 80, 0x0743}, {25, 80, 0x0744}}},
+      {"CUD stops at line 25", "\x1b[25;1H\x1b[1BX\x1b[1AY", {{25, 1, 0x0758}, {24, 2, 0x0759}}},
+      {"CUD from the top past the bottom",
+       "\x1b[99BZ\x1b[2;5H\x1b[40BW",
+       {{25, 1, 0x075A}, {25, 5, 0x0757}}},
       {"save and restore", "\x1b[4;4H\x1b[sAB\x1b[10;10H\x1b[uC", {{4, 4, 0x0743}, {4, 5, 0x0742}}},
       {"column 80 wraps", std::string(80, 'x') + "Y", {{1, 80, 0x0778}, {2, 1, 0x0759}}},
       {"nothing below line 25 and no scrolling",
@@ -119,6 +129,116 @@ TEST(ReadAnsi, IgnoresTheSauceRecordAndItsComments) {
   std::string odd = art + sauce(200);
   const auto* bytes = reinterpret_cast<const uint8_t*>(odd.data());
   EXPECT_EQ(withoutSauce({bytes, odd.size()}).size(), art.size());
+}
+
+
+AnsiSource source(const std::string& file, ArtEncoding encoding = ArtEncoding::Detect) {
+  return readAnsiSource(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+      encoding);
+}
+
+// A SAUCE record for character data with this font name and flags.
+std::string sauceWithFont(const std::string& font, uint8_t flags) {
+  std::string record = sauce(0);
+  record[94] = 1;
+  record[105] = char(flags);
+  record.replace(106, 22, std::string(22, '\0'));
+  record.replace(106, font.size(), font);
+  return record;
+}
+
+TEST(ReadAnsi, MapsUtf8ArtToCodePage437) {
+  struct Case {
+    const char* what;
+    std::string file;
+    ArtEncoding encoding;
+    bool utf8;
+    std::vector<uint8_t> codes;  // row 1 from column 1
+    int unmapped, stray;
+  };
+  // "█▄" in UTF-8.
+  const std::string blocks = "\xe2\x96\x88\xe2\x96\x84";
+  const std::vector<Case> cases = {
+      {"blocks in colour", "\x1b[31m" + blocks, ArtEncoding::Detect, true, {0xDB, 0xDC}, 0, 0},
+      {"glyphs of control codes stay glyphs",
+       "\xe2\x99\xaa\xe2\x97\x99\xe2\x86\x92\xe2\x86\x90x",  // ♪ ◙ → ←
+       ArtEncoding::Detect,
+       true,
+       {0x0D, 0x0A, 0x1A, 0x1B, 'x'},
+       0,
+       0},
+      {"a byte-order mark is dropped",
+       "\xef\xbb\xbf" + blocks,
+       ArtEncoding::Detect,
+       true,
+       {0xDB, 0xDC},
+       0,
+       0},
+      {"characters without a glyph",
+       "\xe2\x82\xac\xf0\x9f\x98\x80" + blocks,
+       ArtEncoding::Detect,
+       true,
+       {'?', '?', 0xDB},
+       2,
+       0},
+      {"one stray byte means code page 437",
+       blocks + "\xdb",
+       ArtEncoding::Detect,
+       false,
+       {0xE2, 0x96, 0x88},
+       0,
+       0},
+      {"ASCII is code page 437", "plain", ArtEncoding::Detect, false, {'p', 'l'}, 0, 0},
+      {"a SAUCE font means code page 437",
+       blocks + "\x1a" + sauceWithFont("IBM VGA", 0),
+       ArtEncoding::Detect,
+       false,
+       {0xE2, 0x96},
+       0,
+       0},
+      {"a SAUCE record without a font",
+       blocks + "\x1a" + sauceWithFont("", 0),
+       ArtEncoding::Detect,
+       true,
+       {0xDB, 0xDC},
+       0,
+       0},
+      {"forced to code page 437", blocks, ArtEncoding::Cp437, false, {0xE2, 0x96, 0x88}, 0, 0},
+      {"forced to UTF-8 with stray bytes",
+       "\xb0" + blocks + "\xe2\x96",
+       ArtEncoding::Utf8,
+       true,
+       {0xB0, 0xDB, 0xDC, 0xE2, 0x96},
+       0,
+       3},
+  };
+  for (const Case& c : cases) {
+    AnsiSource s = source(c.file, c.encoding);
+    EXPECT_EQ(s.utf8, c.utf8) << c.what;
+    EXPECT_EQ(s.unmappedCharacters, c.unmapped) << c.what;
+    EXPECT_EQ(s.strayBytes, c.stray) << c.what;
+    for (size_t i = 0; i < c.codes.size(); ++i)
+      EXPECT_EQ(characterOf(s.canvas.at(1, int(i) + 1)), c.codes[i]) << c.what << " at " << i + 1;
+  }
+  EXPECT_EQ(attributeOf(source("\x1b[31m" + blocks).canvas.at(1, 2)), 0x04);
+}
+
+TEST(ReadAnsi, ReadsTheSauceFlags) {
+  AnsiSource ice = source("x\x1a" + sauceWithFont("IBM VGA", 0x01));
+  ASSERT_TRUE(ice.sauce);
+  EXPECT_TRUE(ice.sauce->iceColours);
+  EXPECT_EQ(ice.sauce->fontName, "IBM VGA");
+  AnsiSource blink = source("x\x1a" + sauceWithFont("IBM VGA", 0x02));
+  ASSERT_TRUE(blink.sauce);
+  EXPECT_FALSE(blink.sauce->iceColours);
+  // Flags of another data type are not colours.
+  std::string other = sauceWithFont("", 0x01);
+  other[94] = 5;
+  AnsiSource binary = source("x\x1a" + other);
+  ASSERT_TRUE(binary.sauce);
+  EXPECT_FALSE(binary.sauce->iceColours);
+  EXPECT_FALSE(source("x").sauce);
 }
 
 }  // namespace
