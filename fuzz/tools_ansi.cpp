@@ -1,7 +1,9 @@
 // Arbitrary bytes as ANSI art, made into squeezed images with windows and menu
 // rectangles taken from the input: every image the encoder accepts fits the
 // loader's file limit and decodes, within its bounds, to exactly the cells of
-// its window; the encoder refuses only images too large for the loader.
+// its window; the encoder refuses only images too large for the loader. The
+// art read as it is detected equals the art read as the encoding it was
+// detected as, and art read as UTF-8 whatever it holds counts every stray byte.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -48,7 +50,13 @@ void check(const sqz::Canvas& canvas, const sqz::ImageSettings& settings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> input(data, size);
-  sqz::Canvas canvas = sqz::readAnsi(input);
+  sqz::AnsiSource detected = sqz::readAnsiSource(input);
+  sqz::AnsiSource asCp437 = sqz::readAnsiSource(input, sqz::ArtEncoding::Cp437);
+  sqz::AnsiSource asUtf8 = sqz::readAnsiSource(input, sqz::ArtEncoding::Utf8);
+  if (!(detected.canvas == (detected.utf8 ? asUtf8 : asCp437).canvas)) std::abort();
+  if (detected.utf8 && asUtf8.strayBytes != 0) std::abort();
+  if (asCp437.unmappedCharacters != 0 || asCp437.strayBytes != 0) std::abort();
+  const sqz::Canvas& canvas = size % 2 ? asUtf8.canvas : detected.canvas;
   sqz::ImageSettings fullScreen;
   check(canvas, fullScreen);
   if (size >= 8) {
@@ -60,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // ANSI art written from the screen reads back to it, but for the cells that
   // ANSI art cannot carry.
-  sqz::AnsiArt art = sqz::writeAnsi(canvas);
+  bool ice = size > 0 && (data[0] & 1);
+  sqz::AnsiArt art = sqz::writeAnsi(canvas, ice);
   const auto* bytes = reinterpret_cast<const uint8_t*>(art.bytes.data());
-  sqz::Canvas back = sqz::readAnsi(std::span<const uint8_t>(bytes, art.bytes.size()));
-  if (art.replacedCells == 0 && !(back == canvas)) std::abort();
+  sqz::AnsiSource back = sqz::readAnsiSource(std::span<const uint8_t>(bytes, art.bytes.size()));
+  if (art.replacedCells == 0 && !(back.canvas == canvas)) std::abort();
+  if (back.utf8 || !back.sauce || back.sauce->iceColours != ice) std::abort();
   return 0;
 }
