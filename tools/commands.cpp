@@ -17,6 +17,7 @@
 #include "tools/library_file.h"
 #include "tools/make_options.h"
 #include "tools/number_fields.h"
+#include "tools/source_notes.h"
 #include "tools/text_art.h"
 
 namespace sqz {
@@ -31,8 +32,6 @@ constexpr int kDone = 0, kFailed = 1, kUsage = 2;
 // No screen source, image or library comes near this; it keeps a wrong file
 // name (a disk image, say) from being read whole.
 constexpr std::uintmax_t kLargestInput = 16 << 20;
-// Blinking off, so that attribute bit 7 gives bright backgrounds.
-constexpr uint8_t kIceColoursModeControl = 0x09;
 
 constexpr const char* kUsageText =
     "usage: sqz COMMAND ...\n"
@@ -91,11 +90,6 @@ bool readFile(const std::string& path, Bytes& bytes, std::string& error) {
   return true;
 }
 
-std::string windowText(const Window& w) {
-  return std::to_string(w.top) + "," + std::to_string(w.left) + "," + std::to_string(w.bottom) +
-         "," + std::to_string(w.right);
-}
-
 bool loadImage(const std::string& path, Bytes& bytes, DecodedImage& image, std::string& error) {
   if (!readFile(path, bytes, error)) return false;
   if (!decodeImage(bytes, image, error)) {
@@ -105,41 +99,13 @@ bool loadImage(const std::string& path, Bytes& bytes, DecodedImage& image, std::
   return true;
 }
 
-// Any printable ASCII of a name read from a file, "?" for the rest.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (char ch : text) out += ch >= 0x20 && ch < 0x7F ? ch : '?';
-  return out;
-}
-
-// What the ANSI source was read as, for standard error.
-std::string sourceDescription(const AnsiSource& source, const MakeOptions& options) {
-  std::string why;
-  if (options.encoding == ArtEncoding::Utf8)
-    why = " (--utf8)";
-  else if (options.encoding == ArtEncoding::Cp437)
-    why = " (--cp437)";
-  else if (source.utf8)
-    why = " (detected)";
-  else if (source.sauce && !source.sauce->fontName.empty())
-    why = " (SAUCE font " + printable(source.sauce->fontName) + ")";
-  std::string text = "ANSI art, ";
-  text += source.utf8 ? "UTF-8" + why + ", mapped to code page 437" : "code page 437" + why;
-  if (source.sauce && source.sauce->iceColours)
-    text += options.modeControlGiven
-                ? ", iCE colours in the SAUCE record (mode-control " +
-                      hexByte(options.settings.modeControl) + " as given)"
-                : ", iCE colours: mode-control " + hexByte(kIceColoursModeControl);
-  return text;
-}
-
 bool readArt(Context& c, const std::string& path, MakeOptions& options, Canvas& canvas,
              std::string& error) {
   Bytes art;
   if (!readFile(path, art, error)) return false;
   AnsiSource source = readAnsiSource(art, options.encoding);
   canvas = source.canvas;
-  c.err << path << ": " << sourceDescription(source, options) << "\n";
+  c.err << path << ": " << describeAnsiSource(source, options) << "\n";
   if (source.unmappedCharacters > 0)
     c.warn(std::to_string(source.unmappedCharacters) +
            (source.unmappedCharacters == 1 ? " character has" : " characters have") +
@@ -153,32 +119,13 @@ bool readArt(Context& c, const std::string& path, MakeOptions& options, Canvas& 
   return true;
 }
 
-// Warns of the source lines that hold characters outside the window: they
-// are not part of the image. Lines are given as ranges: "lines 1, 3-5".
 void warnOfTextOutside(Context& c, const std::string& path, const Canvas& canvas,
                        const Window& window) {
-  auto outside = [&](int row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      bool inWindow = row >= window.top && row <= window.bottom && column >= window.left &&
-                      column <= window.right;
-      if (!inWindow && characterOf(canvas.at(row, column)) != ' ') return true;
-    }
-    return false;
-  };
-  std::string lines;
-  int count = 0;
-  for (int row = 1; row <= kRows; ++row) {
-    if (!outside(row)) continue;
-    int last = row;
-    while (last < kRows && outside(last + 1)) ++last;
-    lines += (lines.empty() ? "" : ", ") + std::to_string(row);
-    if (last > row) lines += "-" + std::to_string(last);
-    count += last - row + 1;
-    row = last;
-  }
-  if (count > 0)
-    c.warn(path + (count == 1 ? " line " : " lines ") + lines + ": text outside the window " +
-           windowText(window) + " is left out of the image");
+  if (!window.onScreen()) return;  // the encoder refuses it with a message of its own
+  std::string lines = linesOutsideWindow(canvas, window);
+  if (!lines.empty())
+    c.warn(path + " " + lines + ": text outside the window " + windowText(window) +
+           " is left out of the image");
 }
 
 int make(Context& c, Args args) {
@@ -198,12 +145,10 @@ int make(Context& c, Args args) {
       mapView = std::string_view(reinterpret_cast<const char*>(mapBytes.data()), mapBytes.size());
     if (!readTextArt(textView, mapView, options.defaultAttribute, canvas, error))
       return c.fail(error);
-    if (options.settings.window.onScreen())
-      warnOfTextOutside(c, *options.text, canvas, options.settings.window);
+    warnOfTextOutside(c, *options.text, canvas, options.settings.window);
   } else {
     if (!readArt(c, files[0], options, canvas, error)) return c.fail(error);
-    if (options.settings.window.onScreen())
-      warnOfTextOutside(c, files[0], canvas, options.settings.window);
+    warnOfTextOutside(c, files[0], canvas, options.settings.window);
   }
   Bytes image;
   if (!encodeImage(canvas, options.settings, image, error)) return c.fail(error);

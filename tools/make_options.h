@@ -12,6 +12,10 @@
 
 namespace sqz {
 
+// Blinking off, so that attribute bit 7 gives bright backgrounds: what art
+// whose SAUCE record asks for iCE colours gets unless --mode-control is given.
+constexpr uint8_t kIceColoursModeControl = 0x09;
+
 struct MakeOptions {
   ImageSettings settings;
   std::optional<std::string> text, attributeMap;  // --text and --attrs

@@ -33,4 +33,9 @@ std::string hexByte(uint8_t value) {
   return {digits[value >> 4], digits[value & 0x0F]};
 }
 
+std::string windowText(const Window& w) {
+  return std::to_string(w.top) + "," + std::to_string(w.left) + "," + std::to_string(w.bottom) +
+         "," + std::to_string(w.right);
+}
+
 }  // namespace sqz

@@ -15,5 +15,7 @@ std::optional<uint8_t> parseHexByte(std::string_view text);
 std::optional<Window> parseWindow(std::string_view text);
 // Two upper-case hexadecimal digits.
 std::string hexByte(uint8_t value);
+// "T,L,B,R", as parseWindow() reads it.
+std::string windowText(const Window& w);
 
 }  // namespace sqz
