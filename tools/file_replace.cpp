@@ -1,6 +1,7 @@
 #include "tools/file_replace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,25 @@ bool writeInPlace(const fs::path& target, std::span<const uint8_t> bytes, int& f
   return ok;
 }
 
+// Holds back the signals that end a run while the scratch file exists, so
+// that an interrupted write leaves no scratch file behind: a signal that
+// comes meanwhile takes effect once the scratch file is renamed or removed.
+class TerminationSignalsHeld {
+ public:
+  TerminationSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&held, s);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminationSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 void flushDirectory(const fs::path& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -103,6 +123,7 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
 
   fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   std::string scratch = (dir / ("." + target.filename().string() + ".sqz-XXXXXX")).string();
+  TerminationSignalsHeld held;
   int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
   if (fd < 0) {
     error = path + ": cannot be written: " + reason(errno);

@@ -5,7 +5,9 @@
 // link stays); an existing file keeps its permission bits (and, where
 // allowed, its owner); a new file gets what the umask leaves of rw-rw-rw-.
 // A target that is not a regular file (a terminal, /dev/null) is written in
-// place.
+// place. SIGHUP, SIGINT, SIGQUIT and SIGTERM are held back while the scratch
+// file exists and end the run once it is renamed or removed; SIGKILL can
+// leave a scratch file (".NAME.sqz-XXXXXX"), never a partial target.
 #pragma once
 #include <cstdint>
 #include <span>

@@ -1,15 +1,22 @@
 // How sqz writes its files: a new content replaces the old one whole or not at
 // all (a full disk leaves the old file as it was and no file where there was
 // none), through symbolic links, with the old file's permission bits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +172,74 @@ TEST(FileReplace, AFullDiskLeavesTheOldFilesAsTheyWere) {
   EXPECT_TRUE(contents(d / "old.sqz") == image) << "the image changed";
   EXPECT_EQ(names(d), (std::vector<std::string>{"filler", "old.lib", "old.sqz"}));
   EXPECT_EQ(sqz({"list", d / "old.lib"}).status, 0);
+}
+
+// Runs the sqz program with these arguments and ends it with `signal` after
+// `delay` microseconds (if it is still running); its exit status.
+int runAndKill(const std::vector<std::string>& args, int signal, useconds_t delay) {
+  std::string program = std::string(PCHOST_BINARY_DIR) + "/sqz";
+  std::vector<char*> argv = {program.data()};
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  usleep(delay);
+  kill(child, signal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(FileReplace, AKilledPackLeavesTheOldOrTheNewLibrary) {
+  pc::testing::TempDir dir;
+  fs::path d = dir.path();
+  std::vector<std::string> small = {"pack", d / "lib.lib"}, large = small;
+  for (unsigned i = 0; i < 60; ++i) {
+    std::string ans = d / ("s" + std::to_string(i % 6) + ".ans");
+    std::string sqzFile = d / ("s" + std::to_string(i % 6) + ".sqz");
+    if (i < 6) {
+      put(ans, busyArt(i));
+      ASSERT_EQ(sqz({"make", ans, sqzFile}).status, 0);
+    }
+    std::string entry = "S" + std::to_string(i) + "=" + sqzFile;
+    if (i < 20) small.push_back(entry);
+    large.push_back(entry);
+  }
+  ASSERT_EQ(sqz(large).status, 0);
+  std::string newLibrary = contents(d / "lib.lib");
+  ASSERT_EQ(sqz(small).status, 0);
+  std::string oldLibrary = contents(d / "lib.lib");
+  std::vector<std::string> files = names(d);
+
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runAndKill(large, 0, 0), 0);  // signal 0 kills nothing: the time of a whole run
+  auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now() - start)
+                   .count();
+  std::mt19937 random(16);
+  for (int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+    int killed = 0;
+    for (int run = 0; run < 30; ++run) {
+      ASSERT_EQ(sqz(small).status, 0);
+      int status = runAndKill(large, signal, useconds_t(random() % (whole + 1)));
+      killed += WIFSIGNALED(status);
+      std::string now = contents(d / "lib.lib");
+      ASSERT_TRUE(now == oldLibrary || now == newLibrary)
+          << "signal " << signal << " run " << run << ": a library of " << now.size() << " bytes";
+      // SIGKILL cannot be held back: it may leave a scratch file.
+      if (signal == SIGKILL)
+        for (const std::string& f : names(d))
+          if (f.starts_with(".lib.lib.sqz-")) fs::remove(d / f);
+      ASSERT_EQ(names(d), files) << "signal " << signal << " run " << run;
+    }
+    std::cout << "signal " << signal << ": " << killed << " of 30 runs ended by it\n";
+  }
 }
 
 }  // namespace
