@@ -315,6 +315,7 @@ TEST_F(Commands, BadArgumentsAndFiles) {
       {{"make", path("art.ans"), path("o.sqz"), "--colour", "1FF"}, 2, "hexadecimal byte"},
       {{"make", path("art.ans"), path("o.sqz"), "--shiny", "1"}, 2, "unknown option --shiny"},
       {{"make", "--attrs", path("art.ans"), path("o.sqz")}, 2, "--attrs goes with --text"},
+      {{"make", "--text", path("art.ans"), path("o.sqz"), "--utf8"}, 2, "go with ANSI art"},
       {{"make", path("art.ans"), path("o.sqz"), "--window", "1,1,26,80"}, 1, "not inside"},
       {{"make", path("missing.ans"), path("o.sqz")}, 1, "missing.ans: cannot be read"},
       {{"make", path("art.ans"), path("nodir/o.sqz")}, 1, "cannot be written"},

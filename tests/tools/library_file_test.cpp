@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "tools/library_file.h"
 
 namespace sqz {
@@ -34,6 +35,20 @@ TEST(ScreenKey, NameFromTheFileName) {
     EXPECT_FALSE(screenKey(bad, key, error)) << bad;
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ScreenKey, GivenNamesAreTakenAsTheyStand) {
+  for (const char* good : {"menu", "EIGHT_CH", "X$1", "A\\B"}) {
+    std::string key, error;
+    EXPECT_TRUE(screenName(good, key, error)) << good << ": " << error;
+    EXPECT_EQ(key, pc::upperAscii(good));
+  }
+  for (const char* bad : {"", "a/b", "A.B", "NINECHARS", "my pic", "caf\xe9"}) {
+    std::string key, error;
+    EXPECT_FALSE(screenName(bad, key, error)) << bad;
+    EXPECT_NE(error.find("no screen name"), std::string::npos) << bad;
+  }
+  EXPECT_EQ(printableName(std::string("A\0\\\xff ", 5)), "A\\x00\\\\\\xFF ");
 }
 
 TEST(PackedBcd, SixDigitsTwoToAByte) {
