@@ -25,8 +25,10 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/text.h"
+#include "quillo/ui/text_format.h"
 
 namespace quillo {
 
@@ -134,13 +136,20 @@ void EditorReset(EditorControl& e);
 
 // Expands `name`, stores it in `fileName` and reads the file into the text.
 // 0: loaded (a Ctrl-Z among the last 512 bytes cuts the text at the first
-// such byte; text[textLength] = 0; not modified). 1: the file cannot be
-// opened or read; the text is empty. 2: the file is longer than `capacity`;
-// the text is unchanged.
+// such byte; text[textLength] = 0; not modified). A file with LF lines or in
+// UTF-8 becomes CR LF code page 437 text, and its form is remembered for the
+// save (quillo/ui/text_format.h). 1: the file cannot be opened or read; the
+// text is empty (and saved as DOS text). 2: the file, or its text, is longer
+// than `capacity`; the text is unchanged.
 int EditorLoadFile(EditorControl& e, std::string_view name);
+// The characters of the loaded UTF-8 file that code page 437 has no form for
+// (each "?" in the text), in file order; none after any other load.
+const std::vector<UnmappedCharacter>& EditorUnmappedCharacters(const EditorControl& e);
 
 // Stores a Ctrl-Z at text[textLength] and writes the text and that Ctrl-Z to
-// `fileName`, with CR LF lines as they are in the text. With `makeBackup` an existing file of that
+// `fileName`, with CR LF lines as they are in the text; a text loaded from a
+// file of LF lines or in UTF-8 is written in that form again (LF lines go
+// without the Ctrl-Z). With `makeBackup` an existing file of that
 // name is kept under the ".BAK" name (an older backup is deleted). The new text is written to a
 // scratch file first and only then put in place, so a failed save leaves the file on disk as it
 // was; a device (NUL, PRN ...) is written straight. 0: saved, `flags` := 0. 1: the file cannot be

@@ -1,11 +1,15 @@
 // Loading the text from a file and saving it, through DOS.
 #include <array>
+#include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_file_names.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/ui/dos_files.h"
+#include "quillo/ui/text_format.h"
 
 namespace quillo {
 
@@ -20,24 +24,58 @@ constexpr uint8_t kReadAccess = 0;
 constexpr std::array<std::string_view, 10> kScratchExtensions = {"$$$", "$$1", "$$2", "$$3", "$$4",
                                                                  "$$5", "$$6", "$$7", "$$8", "$$9"};
 
+// What a load learnt of the file beyond its DOS text: host strings, kept
+// here because the record lies in PC memory; `load` is the workspace's
+// fileLoad of the load they belong to.
+struct LoadedFile {
+  uint32_t load = 0;
+  std::vector<KeptLine> kept;
+  std::vector<UnmappedCharacter> unmapped;
+};
+LoadedFile loadedFile;
+uint32_t loadCount = 0;
+
+void setFileFormat(EditorControl& e, const TextFormat& format, DecodedText* decoded) {
+  EditorWorkspace& ws = editorWorkspace(e);
+  ws.fileFormat = format;
+  ws.fileLoad = decoded ? ++loadCount : 0;
+  loadedFile = {};
+  if (!decoded) return;
+  loadedFile.load = ws.fileLoad;
+  loadedFile.kept = std::move(decoded->kept);
+  loadedFile.unmapped = std::move(decoded->unmapped);
+}
+
 void clearText(EditorControl& e) {
   e.textLength = 0;
   e.text[0] = 0;
   e.flags &= uint16_t(~editorFlag::modified);
+  setFileFormat(e, TextFormat{}, nullptr);
 }
 
-uint16_t textEnd(const uint8_t* text, uint16_t length) {
-  uint16_t from = length > kCtrlZWindow ? uint16_t(length - kCtrlZWindow) : 0;
-  for (uint16_t i = from; i < length; ++i)
-    if (text[i] == kCtrlZ) return i;
-  return length;
+size_t textEnd(std::string_view bytes) {
+  size_t from = bytes.size() > kCtrlZWindow ? bytes.size() - kCtrlZWindow : 0;
+  size_t at = bytes.find(char(kCtrlZ), from);
+  return at == std::string_view::npos ? bytes.size() : at;
+}
+
+// What the file gets: DOS text and a Ctrl-Z; a file that had another form
+// gets the text in that form, with a Ctrl-Z only behind CR LF lines.
+std::string fileBytes(const EditorControl& e) {
+  std::string_view text(reinterpret_cast<const char*>(e.text), e.textLength);
+  const EditorWorkspace& ws = editorWorkspace(e);
+  std::span<const KeptLine> kept;
+  if (ws.fileLoad != 0 && ws.fileLoad == loadedFile.load) kept = loadedFile.kept;
+  std::string bytes = EncodeHostText(text, ws.fileFormat, kept);
+  if (ws.fileFormat.lineEnds == LineEnds::crLf) bytes.push_back(char(kCtrlZ));
+  return bytes;
 }
 
 // 0, or the save's result code for a failed write (2) or close (3). The
 // handle is closed either way.
-int writeAndClose(DosFiles& dos, uint16_t handle, pc::FarPtr bytes, uint16_t count) {
-  DosResult written = dos.write(handle, bytes, count);
-  if (!written.ok() || written.value < count) {
+int writeAndClose(DosFiles& dos, uint16_t handle, std::span<const uint8_t> bytes) {
+  DosResult written = dos.write(handle, bytes);
+  if (!written.ok()) {
     dos.close(handle);
     return 2;
   }
@@ -73,10 +111,10 @@ std::optional<std::string> moveAside(DosFiles& dos, const std::string& name,
 }
 
 // A character device has no old version to keep: the text goes straight to it.
-int saveToDevice(DosFiles& dos, const std::string& name, pc::FarPtr text, uint16_t count) {
+int saveToDevice(DosFiles& dos, const std::string& name, std::span<const uint8_t> bytes) {
   DosResult created = dos.create(name);
   if (!created.ok()) return 1;
-  return writeAndClose(dos, created.value, text, count);
+  return writeAndClose(dos, created.value, bytes);
 }
 
 // The text goes to a scratch file first. Only once that is written and
@@ -84,8 +122,8 @@ int saveToDevice(DosFiles& dos, const std::string& name, pc::FarPtr text, uint16
 // renamed into its place (if that fails, the old file is moved back). Last,
 // the old version becomes the backup or is deleted. Until the new file is in
 // place nothing on the disk has changed, old backup included.
-int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup, pc::FarPtr text,
-                  uint16_t count) {
+int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup,
+                  std::span<const uint8_t> bytes) {
   if (name.empty()) return 1;
   DosResult old = dos.attributes(name);
   bool exists = old.ok();
@@ -93,7 +131,7 @@ int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup, pc::F
 
   std::optional<ScratchFile> scratch = createScratch(dos, name);
   if (!scratch) return 1;
-  if (int failed = writeAndClose(dos, scratch->handle, text, count)) {
+  if (int failed = writeAndClose(dos, scratch->handle, bytes)) {
     dos.remove(scratch->name);
     return failed;
   }
@@ -140,17 +178,27 @@ int EditorLoadFile(EditorControl& e, std::string_view name) {
     dos.close(handle);
     return 2;
   }
+  // The file is read aside first: its DOS text may not fit where its bytes did.
+  std::string bytes(size.value_or(0), '\0');
   DosResult got{};
   // A read of nothing is not made: from a device it would wait for input.
-  if (size && *size > 0) got = dos.read(handle, editorFarAddress(e.text), uint16_t(*size));
+  if (size && *size > 0)
+    got = dos.read(handle, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
   dos.close(handle);
   if (!size || !got.ok()) {
     clearText(e);
     return 1;
   }
-  e.textLength = textEnd(e.text, got.value);
+  bytes.resize(got.value);
+  bytes.resize(textEnd(bytes));
+  const TextFormat format = DetectTextFormat(bytes);
+  DecodedText decoded = DecodeHostText(bytes, format);
+  if (decoded.text.size() > e.capacity) return 2;
+  std::memcpy(e.text, decoded.text.data(), decoded.text.size());
+  e.textLength = uint16_t(decoded.text.size());
   e.text[e.textLength] = 0;
   e.flags &= uint16_t(~editorFlag::modified);
+  setFileFormat(e, format, &decoded);
   return 0;
 }
 
@@ -159,13 +207,19 @@ int EditorSaveFile(EditorControl& e, bool makeBackup) {
   DosFiles dos(scratch);
   std::string name = EditorFileName(e).str();
   e.text[e.textLength] = kCtrlZ;
-  pc::FarPtr text = editorFarAddress(e.text);
-  auto count = uint16_t(e.textLength + 1);
+  const std::string bytes = fileBytes(e);
+  const std::span out(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 
-  int result = namesDevice(name) ? saveToDevice(dos, name, text, count)
-                                 : saveReplacing(dos, name, makeBackup, text, count);
+  int result =
+      namesDevice(name) ? saveToDevice(dos, name, out) : saveReplacing(dos, name, makeBackup, out);
   if (result == 0) e.flags = 0;
   return result;
+}
+
+const std::vector<UnmappedCharacter>& EditorUnmappedCharacters(const EditorControl& e) {
+  static const std::vector<UnmappedCharacter> none;
+  const uint32_t load = editorWorkspace(e).fileLoad;
+  return load != 0 && load == loadedFile.load ? loadedFile.unmapped : none;
 }
 
 }  // namespace quillo

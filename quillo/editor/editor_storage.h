@@ -18,6 +18,7 @@
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_run_state.h"
 #include "quillo/ui/dos_files.h"
+#include "quillo/ui/text_format.h"
 
 namespace quillo {
 
@@ -58,6 +59,12 @@ struct EditorWorkspace {
   EditorPosition history[2];  // [0] the older, [1] the newer
 
   uint8_t dosScratch[kEditorDosScratchSize];
+
+  // The form of the file the text was loaded from, which a save writes it
+  // back in, and the number of that load (0: none), which names what the
+  // load kept in host memory (editor_files.cpp).
+  TextFormat fileFormat;
+  uint32_t fileLoad = 0;
 
   EditorRunState run;
 };
