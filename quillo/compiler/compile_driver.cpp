@@ -42,6 +42,13 @@ class Compilation {
   ~Compilation() { discardOutput(); }
 
   CompileDiagnostic run() {
+    CompileDiagnostic result = compile();
+    result.warnings = sources_.warnings();
+    return result;
+  }
+
+ private:
+  CompileDiagnostic compile() {
     if (!dos_.usable()) {
       report(FailPlain("Not enough memory", kNotEnoughMemory));
       return result_;
@@ -65,7 +72,6 @@ class Compilation {
     return result_;
   }
 
- private:
   std::string relative(const pc::FileName& name) const {
     return RelativeName(name.view(), here_).str();
   }

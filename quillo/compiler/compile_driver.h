@@ -14,6 +14,7 @@
 // the editor's cursor is put on the fault.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct IncludeSite {
   pc::FileName file;  // full DOS name of the source holding the "!INCLUDE"
   uint32_t line = 0;  // the line of the "!INCLUDE"
 };
+// What compiles, but not as written: a character of a UTF-8 source that code
+// page 437 has no form for (a "?" stands in for it).
+struct CompileWarning {
+  pc::FileName file;  // full DOS name of the source
+  uint32_t line = 0;  // 1-based in that file
+  std::string message;
+};
 struct CompileDiagnostic {
   uint8_t status = 0;
   pc::Line message;   // whole; a line break in it is CR LF
@@ -43,6 +51,7 @@ struct CompileDiagnostic {
   uint32_t line = 0;  // 1-based in that file; 0 when the error has no line
   std::vector<IncludeSite> includedFrom;  // the innermost "!INCLUDE" first
   pc::FileName helpFile;                  // the help file the compilation makes (full DOS name)
+  std::vector<CompileWarning> warnings;   // of the last pass that ran, in the order found
 };
 const CompileDiagnostic& LastCompileDiagnostic();
 

@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "quillo/compiler/byte_scan.h"
 #include "quillo/editor/editor_file_names.h"
+#include "quillo/ui/text_format.h"
 
 namespace quillo {
 
@@ -64,6 +65,7 @@ MainSource SourceReader::resolveMain(std::string_view givenName) {
 
 void SourceReader::startPass() {
   closeAll();
+  warnings_.clear();
   readPosition_ = 0;
   errorPosition_ = 0;
   atEnd_ = false;
@@ -119,7 +121,7 @@ Outcome SourceReader::push(const pc::FileName& name, bool editor) {
       return Fail("Unable to open file " + shown, compileStatus::unnumbered);
     }
     s.handle = opened.value;
-    s.buffer.resize(kReadChunk);
+    load(s);
   }
   stack_.push_back(std::move(s));
   // A source that holds nothing is used up at once.
@@ -130,17 +132,37 @@ Outcome SourceReader::push(const pc::FileName& name, bool editor) {
   return std::nullopt;
 }
 
+void SourceReader::load(SourceEntry& s) {
+  std::string bytes;
+  for (;;) {
+    size_t had = bytes.size();
+    bytes.resize(had + kReadChunk);
+    DosResult got =
+        dos_.read(s.handle, std::span(reinterpret_cast<uint8_t*>(bytes.data()) + had, kReadChunk));
+    bytes.resize(had + (got.ok() ? got.value : 0));
+    s.readError = !got.ok();
+    if (!got.ok() || got.value < kReadChunk) break;
+  }
+  close(s);
+  // The source ends at a Ctrl-Z; what follows is neither read nor checked.
+  bytes.resize(std::min(bytes.find(char(kCtrlZ)), bytes.size()));
+  TextFormat format = DetectTextFormat(bytes);
+  if (format.encoding == Encoding::utf8) {
+    format.lineEnds = LineEnds::crLf;  // lines end at a LF either way
+    DecodedText decoded = DecodeHostText(bytes, format);
+    for (const UnmappedCharacter& c : decoded.unmapped)
+      warnings_.push_back({s.name, c.line, UnmappedMessage(c)});
+    bytes = std::move(decoded.text);
+  }
+  s.buffer.assign(bytes.begin(), bytes.end());
+  s.filled = s.buffer.size();
+}
+
+// The whole file is in the buffer: once it is used up nothing more comes,
+// and a failed read shows.
 bool SourceReader::refill(SourceEntry& s) {
   s.position = s.filled = 0;
-  if (s.fileEnd) return true;
-  DosResult got = dos_.read(s.handle, s.buffer);
-  if (!got.ok()) {
-    s.fileEnd = true;
-    return false;
-  }
-  s.filled = got.value;
-  if (got.value < s.buffer.size()) s.fileEnd = true;
-  return true;
+  return !s.readError;
 }
 
 // A text file ends with its last byte or at a Ctrl-Z.

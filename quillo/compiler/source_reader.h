@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "quillo/compiler/compile_driver.h"
 #include "quillo/compiler/compile_failure.h"
 #include "quillo/compiler/editor_text.h"
 #include "quillo/compiler/file_names.h"
@@ -26,11 +27,12 @@ struct SourceEntry {
   pc::FileName name;    // full DOS name; for the editor's text the editor's file name
   bool editor = false;  // lines come from the editor's buffer
   uint32_t lines = 0;   // lines read so far from this source
-  uint16_t handle = 0;
-  // Disk sources: what has been read from the file and not yet taken.
+  uint16_t handle = 0;  // open only while the file is read
+  // Disk sources: the file's text up to its Ctrl-Z (a UTF-8 file in code
+  // page 437), read whole at the open, and how far it has been taken.
   std::vector<uint8_t> buffer;
   size_t position = 0, filled = 0;
-  bool fileEnd = false;  // DOS has given the last bytes
+  bool readError = false;  // the file could not be read to its end
 };
 
 // The main source as Compile names it.
@@ -76,6 +78,9 @@ class SourceReader {
   const SourceEntry& entry(int level) const { return stack_[size_t(level)]; }
   const SourceEntry& current() const { return stack_.back(); }
 
+  // What the sources of this pass hold that compiles with a stand-in.
+  const std::vector<CompileWarning>& warnings() const { return warnings_; }
+
   // Buffer offset of the start of the last line read from the editor's text,
   // and of a character of that line.
   uint32_t errorPosition() const { return errorPosition_; }
@@ -85,6 +90,7 @@ class SourceReader {
   Outcome push(const pc::FileName& name, bool editor);
   Outcome readDiskLine(SourceEntry& s, std::string_view& line);
   void readEditorLine(std::string_view& line);
+  void load(SourceEntry& s);    // reads and closes the file
   bool refill(SourceEntry& s);  // false on a read error
   bool diskAtEnd(SourceEntry& s);
   void close(SourceEntry& s);
@@ -92,6 +98,7 @@ class SourceReader {
   DosFiles& dos_;
   EditorText editor_;
   std::vector<SourceEntry> stack_;
+  std::vector<CompileWarning> warnings_;
   uint32_t readPosition_ = 0;
   uint32_t errorPosition_ = 0;
   bool atEnd_ = false;

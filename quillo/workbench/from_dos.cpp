@@ -50,6 +50,8 @@ int CompileFromDos(const StartupOptions& options, uint8_t startAttribute) {
     }
   }
   RestoreRows(saved, 1, kScreenRows);
+  for (const std::string& line : CompileWarningLines(LastCompileDiagnostic(), HostNameOf))
+    machine().tellHost(line);
   if (!compiled)
     for (const std::string& line : CompileErrorLines(LastCompileDiagnostic(), HostNameOf))
       machine().tellHost(line);

@@ -43,6 +43,16 @@ std::vector<std::string> CompileErrorLines(const CompileDiagnostic& diagnostic,
   return lines;
 }
 
-std::string HostNameOf(std::string_view dosName) { return machine().dos().hostName(dosName); }
+std::vector<std::string> CompileWarningLines(const CompileDiagnostic& diagnostic,
+                                             const HostName& hostName) {
+  std::vector<std::string> lines;
+  for (const CompileWarning& w : diagnostic.warnings)
+    lines.push_back(site(hostName, w.file, w.line) + "warning: " + w.message);
+  return lines;
+}
+
+std::string HostNameOf(std::string_view dosName) {
+  return machine().dos().hostName(dosName);
+}
 
 }  // namespace quillo

@@ -18,6 +18,9 @@ using HostName = std::function<std::string(std::string_view dosName)>;
 
 std::vector<std::string> CompileErrorLines(const CompileDiagnostic& diagnostic,
                                            const HostName& hostName);
+// "FILE:LINE: warning: MESSAGE" for each warning of the compilation.
+std::vector<std::string> CompileWarningLines(const CompileDiagnostic& diagnostic,
+                                             const HostName& hostName);
 
 // The host path that drive C: maps a DOS name onto; the DOS name itself when
 // it maps onto nothing.

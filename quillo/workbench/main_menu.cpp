@@ -1,10 +1,12 @@
 #include "quillo/workbench/main_menu.h"
 
 #include <string>
+#include <vector>
 
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/editor/editor.h"
 #include "quillo/picker/file_dialogs.h"
+#include "quillo/picker/name_ops.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/dos_files.h"
@@ -44,6 +46,23 @@ int ShowHelpFile(viewer::VisitKind kind, std::string_view label, std::string_vie
   return viewer::Visit(kind, name);
 }
 
+constexpr size_t kWarningsShown = 12;  // lines of the box that lists them
+
+// The characters of UTF-8 sources that compiled as "?", with their places.
+void ShowCompileWarnings() {
+  const std::vector<CompileWarning>& warnings = LastCompileDiagnostic().warnings;
+  if (warnings.empty()) return;
+  std::string text;
+  for (size_t i = 0; i < warnings.size() && i < kWarningsShown; ++i) {
+    if (i > 0) text += "\r\n ";
+    text += RelativeName(warnings[i].file.view()) + " line " + std::to_string(warnings[i].line) +
+            ": " + warnings[i].message;
+  }
+  if (warnings.size() > kWarningsShown)
+    text += "\r\n and " + std::to_string(warnings.size() - kWarningsShown) + " more";
+  MessageBox(text);
+}
+
 // Compiles when needed (always for a syntax check): true when there is a help
 // file to show afterwards.
 bool CompileStep(bool syntaxOnly) {
@@ -65,6 +84,7 @@ bool CompileStep(bool syntaxOnly) {
     return false;
   }
   ReadKeyCode();
+  ShowCompileWarnings();
   e.flags &= uint16_t(~editorFlag::modified);
   if (syntaxOnly) shell.recompileNeeded = true;
   return true;

@@ -1,6 +1,7 @@
 #include "quillo/workbench/shell_files.h"
 
 #include <string>
+#include <vector>
 
 #include "quillo/editor/editor.h"
 #include "quillo/ui/dialogs.h"
@@ -10,6 +11,19 @@ namespace quillo {
 namespace {
 
 constexpr uint32_t kTooBigMargin = 400;
+constexpr size_t kUnmappedShown = 12;  // lines of the box that lists them
+
+// The characters of the loaded file that show as "?", with their lines.
+void ReportUnmapped(std::string_view name) {
+  const std::vector<UnmappedCharacter>& unmapped = EditorUnmappedCharacters(theEditor());
+  if (unmapped.empty()) return;
+  std::string text = std::string(name) + ":";
+  for (size_t i = 0; i < unmapped.size() && i < kUnmappedShown; ++i)
+    text += "\r\n Line " + std::to_string(unmapped[i].line) + ": " + UnmappedMessage(unmapped[i]);
+  if (unmapped.size() > kUnmappedShown)
+    text += "\r\n and " + std::to_string(unmapped.size() - kUnmappedShown) + " more";
+  MessageBox(text);
+}
 
 }  // namespace
 
@@ -32,7 +46,10 @@ bool TooBigToLoad(std::string_view name) {
 }
 
 bool ReportLoad(int result, std::string_view name) {
-  if (result == 0) return true;
+  if (result == 0) {
+    ReportUnmapped(name);
+    return true;
+  }
   if (result == 2) {
     MessageBox(" Insufficient text buffer size");
     return false;

@@ -12,7 +12,8 @@ std::optional<uint32_t> FileSize(std::string_view name);
 bool TooBigToLoad(std::string_view name);
 // Turns an EditorLoadFile result into a message; true when the load counts as
 // a success (a name that does not exist yet but can be created is a new, empty
-// text).
+// text). A loaded file's characters without a code page 437 form are listed
+// with their lines.
 bool ReportLoad(int result, std::string_view name);
 // Saves the editor's text with a backup and reports a failure; true when saved.
 bool SaveAndReport();

@@ -42,6 +42,16 @@ TEST(WorkbenchHostReport, IncludeChainFollowsInnermostFirst) {
                                                    "/drive/MAIN.HLS:2: included from here"}));
 }
 
+TEST(WorkbenchHostReport, WarningsNameTheirFileAndLine) {
+  CompileDiagnostic d;
+  d.warnings = {{"C:\\DOC.HLS", 3, "U+20AC has no code page 437 form, shown as ?"},
+                {"C:\\SUB\\INC.HLS", 12, "U+2014 has no code page 437 form, shown as ?"}};
+  EXPECT_EQ(
+      CompileWarningLines(d, hostName),
+      (Lines{"/drive/DOC.HLS:3: warning: U+20AC has no code page 437 form, shown as ?",
+             "/drive/SUB/INC.HLS:12: warning: U+2014 has no code page 437 form, shown as ?"}));
+}
+
 TEST(WorkbenchHostReport, LineBreaksInTheMessageBecomeOneBlank) {
   struct Case {
     std::string message, shown;
