@@ -18,15 +18,10 @@ constexpr uint16_t kAltF1 = 0x6800;
 // The editor's lines from the top line of its window down to its last row.
 void DrawLines() {
   EditorControl& e = theEditor();
-  uint16_t at = editorWorkspace(e).topLine;
+  uint32_t at = editorWorkspace(e).topLine;
   for (int row = e.y1 + 2; row <= e.y2 + 1; ++row) {
     std::string line;
-    if (at <= e.textLength) {
-      uint16_t end = at;
-      while (end < e.textLength && e.text[end] != '\r') ++end;
-      line.assign(reinterpret_cast<const char*>(e.text) + at, end - at);
-      at = end < e.textLength ? uint16_t(end + 2) : uint16_t(e.textLength + 1);
-    }
+    if (at <= e.textLength) line = TextLineAt(e, uint16_t(at), at);
     RenderSourceLine(line, uint8_t(row));
   }
 }

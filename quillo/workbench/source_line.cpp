@@ -73,15 +73,26 @@ void RenderSourceLine(std::string_view line, uint8_t row) {
     Draw(fill, column, screenRow, std::string(size_t(kLastColumn - column + 1), ' '));
 }
 
+std::string_view TextLineAt(const EditorControl& editor, uint16_t start, uint32_t& next) {
+  const std::string_view text(reinterpret_cast<const char*>(editor.text), editor.textLength);
+  start = std::min(start, editor.textLength);
+  const size_t lineFeed = text.find('\n', start);
+  if (lineFeed == std::string_view::npos) {
+    next = uint32_t(text.size()) + 1;
+    return text.substr(start);
+  }
+  next = uint32_t(lineFeed) + 1;
+  size_t end = lineFeed;
+  if (end > start && text[end - 1] == '\r') --end;
+  return text.substr(start, end - start);
+}
+
 std::string CurrentLine(const EditorControl& editor) {
   if (editor.text == nullptr) return {};
-  const uint16_t length = editor.textLength;
-  size_t at = std::min(editor.cursorOffset, length);
-  size_t start = at;
+  uint16_t start = std::min(editor.cursorOffset, editor.textLength);
   while (start > 0 && editor.text[start - 1] != '\n') --start;
-  size_t end = at;
-  while (end < length && editor.text[end] != '\r') ++end;
-  return std::string(reinterpret_cast<const char*>(editor.text) + start, end - start);
+  uint32_t next = 0;
+  return std::string(TextLineAt(editor, start, next));
 }
 
 }  // namespace quillo

@@ -13,8 +13,13 @@ namespace quillo {
 // with the in-text directive summary above it and the column ruler below.
 void RenderSourceLine(std::string_view line, uint8_t row);
 
-// The text of the editor's line that holds the cursor: from after the line
-// feed before it up to the next carriage return or the end of the text.
+// The editor's line that starts at `start`, as the editor sees lines: up to
+// the line feed that ends it, without a carriage return right before that
+// (so CR LF and LF lines alike), or to the end of the text. `next` becomes
+// where the following line starts, textLength + 1 after the last line.
+std::string_view TextLineAt(const EditorControl& editor, uint16_t start, uint32_t& next);
+
+// The text of the editor's line that holds the cursor.
 std::string CurrentLine(const EditorControl& editor);
 
 }  // namespace quillo

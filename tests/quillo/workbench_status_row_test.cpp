@@ -109,6 +109,26 @@ TEST(WorkbenchCurrentLine, TakesTheLineHoldingTheCursor) {
   }
 }
 
+TEST(WorkbenchCurrentLine, LfLinesAreLinesToo) {
+  uint8_t text[] = "first\nsecond\r\nthird\nlast";
+  EditorControl e;
+  e.text = text;
+  e.textLength = uint16_t(sizeof text - 1);
+  const struct {
+    uint16_t offset;
+    const char* line;
+  } cases[] = {{0, "first"}, {5, "first"}, {6, "second"}, {14, "third"}, {20, "last"}};
+  for (const auto& c : cases) {
+    e.cursorOffset = c.offset;
+    EXPECT_EQ(CurrentLine(e), c.line) << c.offset;
+  }
+  uint32_t next = 0;
+  EXPECT_EQ(TextLineAt(e, 6, next), "second");
+  EXPECT_EQ(next, 14u);
+  EXPECT_EQ(TextLineAt(e, 20, next), "last");
+  EXPECT_EQ(next, 25u);
+}
+
 TEST(WorkbenchStatusRow, RefreshesOnlyEveryIntervalButLockKeysAtOnce) {
   PanelMachine m;
   m.fill('.');
