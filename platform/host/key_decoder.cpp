@@ -19,6 +19,7 @@ struct Step {
   bool needMore = false;
   size_t length = 0;
   std::optional<uint16_t> key;  // none: the bytes are dropped
+  bool unmappable = false;      // a character that has no PC form
 };
 
 Step needMore() {
@@ -268,21 +269,20 @@ std::optional<uint16_t> asciiKey(unsigned char b) {
 }
 
 // A character beyond ASCII arrives as its code page 437 code with scan code
-// 0, as the Alt-keypad method types it; without a glyph there it is dropped.
-std::optional<uint16_t> glyphKey(char32_t cp) {
+// 0, as the Alt-keypad method types it; without a glyph there it is no key.
+Step glyphStep(size_t length, char32_t cp) {
   auto code = cp437::fromUnicode(cp);
-  if (!code || *code == 0) return std::nullopt;
-  return uint16_t(*code);
+  if (!code || *code == 0) return {false, length, std::nullopt, true};
+  return keyStep(length, uint16_t(*code));
 }
 
 Step parseOne(std::string_view in, bool atEnd, bool utf8) {
   auto b = static_cast<unsigned char>(in[0]);
   if (b == kEsc) return parseEscape(in, atEnd);
   if (b < 0x80) return keyStep(1, asciiKey(b));
-  if (!utf8) return keyStep(1, glyphKey(b));
+  if (!utf8) return glyphStep(1, b);
   bool incomplete = false;
-  if (auto step = cp437::decodeUtf8(in, &incomplete))
-    return keyStep(step->length, glyphKey(step->cp));
+  if (auto step = cp437::decodeUtf8(in, &incomplete)) return glyphStep(step->length, step->cp);
   if (incomplete && !atEnd) return needMore();
   return drop(1);
 }
@@ -327,6 +327,7 @@ void KeyDecoder::decode(bool atEnd, std::vector<uint16_t>& keys) {
     // small reads.
     if (step.length > kMaxHeld + 1) step.key.reset();
     if (step.key && *step.key != 0) keys.push_back(*step.key);
+    if (step.unmappable) ++unmappable_;
     in.remove_prefix(step.length);
   }
   held_.erase(0, held_.size() - in.size());

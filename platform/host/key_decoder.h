@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -27,6 +28,9 @@ class KeyDecoder {
   void flush(std::vector<uint16_t>& keys);
   // Bytes are held that wait for more input or a flush().
   bool pending() const { return !held_.empty(); }
+  // How many characters without a code page 437 form came since the last
+  // call; they make no key, and the front end beeps for them.
+  int takeUnmappable() { return std::exchange(unmappable_, 0); }
 
  private:
   void decode(bool atEnd, std::vector<uint16_t>& keys);
@@ -37,6 +41,7 @@ class KeyDecoder {
   // An escape sequence grew too long to hold: the rest of it is being dropped.
   bool skipping_ = false;
   bool skippingDigits_ = false;  // and all of it so far are digits after "ESC ["
+  int unmappable_ = 0;
 };
 
 }  // namespace pc

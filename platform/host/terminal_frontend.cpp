@@ -177,6 +177,7 @@ void TerminalFrontEnd::readAvailable() {
     inputClosed_ = true;
     break;
   }
+  if (decoder_.takeUnmappable() > 0) tone(0, 0);  // typed, but no PC key: a beep, not silence
   queue(keys);
 }
 

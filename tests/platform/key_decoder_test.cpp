@@ -274,6 +274,28 @@ TEST(KeyDecoder, DropsWhatIsNoKeyWithoutLeakingBytes) {
   }
 }
 
+TEST(KeyDecoder, CountsCharactersWithoutACodePage437Form) {
+  KeyDecoder decoder;
+  Keys keys;
+  decoder.feed("a\xe2\x82\xac\xe4\xb8", keys);  // a, the euro sign, half of another
+  EXPECT_EQ(decoder.takeUnmappable(), 1);
+  decoder.feed(
+      "\xad"
+      "b",
+      keys);
+  EXPECT_EQ(keys, (Keys{0x1E61, 0x3062}));
+  EXPECT_EQ(decoder.takeUnmappable(), 1) << "the character split over two reads";
+  EXPECT_EQ(decoder.takeUnmappable(), 0) << "taken once";
+  // Bytes that are not UTF-8, escape sequences and characters with a form
+  // are something else.
+  decoder.feed("\xff\x1b[99~\xc3\xa9\xed\xa0\x80", keys);
+  decoder.flush(keys);
+  EXPECT_EQ(decoder.takeUnmappable(), 0);
+  KeyDecoder latin1(false);
+  latin1.feed("\xa4\xe9", keys);  // the currency sign has no form, e acute has
+  EXPECT_EQ(latin1.takeUnmappable(), 1);
+}
+
 TEST(KeyDecoder, PasteKeepsItsTextButNotItsMarkers) {
   EXPECT_EQ(decodeAll("\x1b[200~hi\r\x1b[201~"), (Keys{0x2368, 0x1769, 0x1C0D}));
 }

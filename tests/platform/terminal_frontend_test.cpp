@@ -161,6 +161,23 @@ TEST_F(TerminalFrontEndTest, KeysReachTheBiosRing) {
   fe.stop(machine);
 }
 
+TEST_F(TerminalFrontEndTest, ACharacterWithoutAPcFormRingsTheBell) {
+  TerminalReader reader(master_);
+  TerminalFrontEnd fe(options());
+  Pc machine(settings_, fe);
+  fe.start(machine);
+  type("\xe2\x82\xack");  // the euro sign, then k
+  std::vector<uint16_t> keys;
+  auto until = std::chrono::steady_clock::now() + 5s;
+  while (keys.empty() && std::chrono::steady_clock::now() < until) {
+    fe.waitForKey(machine);
+    while (auto k = machine.bios().popKey()) keys.push_back(*k);
+  }
+  EXPECT_EQ(keys, (std::vector<uint16_t>{0x256B}));
+  EXPECT_TRUE(reader.waitFor("\a"));
+  fe.stop(machine);
+}
+
 TEST_F(TerminalFrontEndTest, LoneEscArrivesAfterTheTimeout) {
   TerminalReader reader(master_);
   TerminalFrontEnd fe(options());
