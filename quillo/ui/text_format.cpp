@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/cp437.h"
 
@@ -21,11 +22,6 @@ std::string_view withoutMark(std::string_view bytes, const TextFormat& format) {
   if (format.byteOrderMark && bytes.starts_with(kByteOrderMark))
     bytes.remove_prefix(kByteOrderMark.size());
   return bytes;
-}
-
-std::string_view withoutCr(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 // The kept lines by their DOS form; a form that stands for several lines of
@@ -64,6 +60,36 @@ void encodeLine(std::string& out, std::string_view dosLine, const TextFormat& fo
     else
       out.push_back(char(c));
   }
+}
+
+// Where a line lies in the file and in the DOS text, without a CR that a LF
+// follows (as EncodeHostText takes lines).
+struct LineSpan {
+  size_t fileStart, fileEnd, dosStart, dosEnd;
+};
+
+// The lines whose DOS form does not give their bytes back (a "?" for a
+// character without a form, a control code that could be read two ways)
+// are kept, and with them every line of the same DOS form, in file order,
+// so that each is written back as it was.
+void keepLines(DecodedText& result, std::string_view bytes, const std::vector<LineSpan>& lines,
+               const TextFormat& format) {
+  const std::string_view dos = result.text;
+  auto dosLine = [&](const LineSpan& l) { return dos.substr(l.dosStart, l.dosEnd - l.dosStart); };
+  auto fileLine = [&](const LineSpan& l) {
+    return bytes.substr(l.fileStart, l.fileEnd - l.fileStart);
+  };
+  std::unordered_set<std::string_view> forms;
+  std::string encoded;
+  for (const LineSpan& l : lines) {
+    encoded.clear();
+    encodeLine(encoded, dosLine(l), format);
+    if (encoded != fileLine(l)) forms.insert(dosLine(l));
+  }
+  if (forms.empty()) return;
+  for (const LineSpan& l : lines)
+    if (forms.contains(dosLine(l)))
+      result.kept.push_back({std::string(dosLine(l)), std::string(fileLine(l))});
 }
 
 }  // namespace
@@ -106,19 +132,15 @@ DecodedText DecodeHostText(std::string_view fileBytes, const TextFormat& format)
   const std::string_view bytes = withoutMark(fileBytes, format);
   out.reserve(bytes.size() + bytes.size() / 16);
 
+  std::vector<LineSpan> lines;
   uint32_t line = 1;
   size_t lineStart = 0, dosLineStart = 0;
-  bool lineUnmapped = false;
-  // A line's CR counts as its line end only when a LF follows, as in
-  // EncodeHostText.
   auto endLine = [&](size_t lineEnd, bool atLineFeed) {
-    if (lineUnmapped) {
-      std::string_view dosLine = std::string_view(out).substr(dosLineStart);
-      std::string_view fileLine = bytes.substr(lineStart, lineEnd - lineStart);
-      if (atLineFeed) dosLine = withoutCr(dosLine), fileLine = withoutCr(fileLine);
-      result.kept.push_back({std::string(dosLine), std::string(fileLine)});
-    }
-    lineUnmapped = false;
+    LineSpan span{lineStart, lineEnd, dosLineStart, out.size()};
+    if (atLineFeed && span.fileEnd > span.fileStart && bytes[span.fileEnd - 1] == '\r')
+      --span.fileEnd;
+    if (atLineFeed && span.dosEnd > span.dosStart && out[span.dosEnd - 1] == '\r') --span.dosEnd;
+    lines.push_back(span);
   };
 
   for (size_t at = 0; at < bytes.size();) {
@@ -149,11 +171,11 @@ DecodedText DecodeHostText(std::string_view fileBytes, const TextFormat& format)
     } else {
       out.push_back('?');
       result.unmapped.push_back({line, step->cp});
-      lineUnmapped = true;
     }
     at += step->length;
   }
   endLine(bytes.size(), false);
+  if (format.encoding == Encoding::utf8) keepLines(result, bytes, lines, format);
   return result;
 }
 

@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "a\r\nb\r\n? and ?\r\n?\r\n", {{3, 0x20AC}, {3, 0x4E2D}, {4, 0x2014}}),
                       C("an unmapped character on a last line that ends in CR", "x\xE2\x82\xAC\r",
                         crLf, utf8, "x?\r", {{1, 0x20AC}}),
+                      C("a line of a question mark and a line of a character without a form",
+                        "?\n\xE2\x82\xAC\n?\n", lf, utf8, "?\r\n?\r\n?\r\n", {{2, 0x20AC}}),
+                      C("a control code as such and as its glyph", "\x10 \xE2\x96\xBA \xC3\xA9\n",
+                        lf, utf8, "\x10 \x10 \x82\r\n", {}, false, true),
                       C("two lines that look alike", "\xE2\x82\xAC\n\xE2\x80\x94\n", lf, utf8,
                         "?\r\n?\r\n", {{1, 0x20AC}, {2, 0x2014}})));
 
