@@ -1,8 +1,11 @@
 #include "quillo/editor/editor_block_files.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "quillo/editor/editor_storage.h"
+#include "quillo/ui/text_format.h"
 
 namespace quillo {
 
@@ -35,6 +38,18 @@ ReadBlockOutcome ReadBlockFile(DosFiles& files, const TextChanges& text, std::st
   const uint8_t* start = text.bytes() + at;
   const void* ctrlZ = std::memchr(start, kCtrlZ, got.value);
   uint16_t n = ctrlZ ? uint16_t(static_cast<const uint8_t*>(ctrlZ) - start) : got.value;
+  // A file of LF lines or in UTF-8 goes in as the CR LF code page 437 text
+  // the rest of the text is.
+  const std::string_view read(reinterpret_cast<const char*>(start), n);
+  if (const TextFormat format = DetectTextFormat(read); !format.isDosText()) {
+    const std::string decoded = DecodeHostText(read, format).text;
+    if (decoded.size() >= gap) {
+      text.removeBytes(at, gap);
+      return ReadBlockOutcome::outOfSpace;
+    }
+    std::memcpy(text.bytes() + at, decoded.data(), decoded.size());
+    n = uint16_t(decoded.size());
+  }
   text.removeBytes(uint16_t(at + n), uint16_t(gap - n));
   inserted = n;
   return ReadBlockOutcome::inserted;

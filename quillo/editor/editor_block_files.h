@@ -17,7 +17,8 @@ enum class ReadBlockOutcome { inserted, notFound, readError, outOfSpace };
 
 // Reads the file `name` into the text at `at`, `freeRoom` bytes being free
 // before the capacity: a gap of freeRoom - 500 bytes is opened and read into;
-// the inserted text ends before the first Ctrl-Z. A file that fills the gap,
+// the inserted text ends before the first Ctrl-Z, and a file of LF lines or
+// in UTF-8 is inserted as CR LF code page 437 text. A file that fills the gap,
 // a read error, or less than 500 bytes free leave the text as it was.
 // `inserted` is the number of bytes inserted at `at`.
 ReadBlockOutcome ReadBlockFile(DosFiles& files, const TextChanges& text, std::string_view name,

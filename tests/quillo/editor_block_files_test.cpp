@@ -76,6 +76,18 @@ TEST_F(BlockFiles, ReadWithoutCtrlZInsertsTheWholeFile) {
   EXPECT_EQ(m.text(), "abcline one\r\nline two\r\n");
 }
 
+TEST_F(BlockFiles, ReadTakesLfLinesAndUtf8AsTheTextsOwnForm) {
+  m.hostWrite("PART.TXT", "caf\xC3\xA9\n\xE2\x95\x90\n");
+  uint16_t n = 0;
+  EXPECT_EQ(read("C:\\PART.TXT", 10, 1000, n), ReadBlockOutcome::inserted);
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(m.text(), "line one\r\ncaf\x82\r\n\xCD\r\nline two\r\n");
+  // A file whose CR LF form does not fit the gap is out of space.
+  m.hostWrite("LINES.TXT", std::string(8, '\n'));
+  EXPECT_EQ(read("C:\\LINES.TXT", 0, 510, n), ReadBlockOutcome::outOfSpace);
+  EXPECT_EQ(m.text(), "line one\r\ncaf\x82\r\n\xCD\r\nline two\r\n");
+}
+
 TEST_F(BlockFiles, FailuresLeaveTheTextAsItWas) {
   m.hostWrite("PART.TXT", "abcd");
   struct Case {
