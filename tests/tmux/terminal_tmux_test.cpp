@@ -343,6 +343,20 @@ TEST(TerminalTmux, KeysDecodeToPcKeyWords) {
   pane.expectTerminalRestored("after a normal exit");
 }
 
+TEST(TerminalTmux, ACharacterWithoutAPcFormRingsTheBellAndMakesNoKey) {
+  TmuxPane pane;
+  pane.start(kUtf8);
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  // tmux flags a bell in a window that is not the current one.
+  pane.tmux("set -g monitor-bell on");
+  pane.tmux("new-window -d -t probe");
+  ASSERT_EQ(pane.format("#{window_bell_flag}"), "0");
+  pane.sendKeys("-H e2 82 ac 6b");  // the euro sign, then k
+  ASSERT_TRUE(pane.waitFor([&] { return !pane.keyWords().empty(); })) << pane.capture();
+  EXPECT_EQ(pane.keyWords(), std::vector<std::string>{"256B"});
+  EXPECT_TRUE(pane.waitFor([&] { return pane.format("#{window_bell_flag}") == "1"; }));
+}
+
 TEST(TerminalTmux, TerminalIsRestoredAfterSignals) {
   struct Case {
     int sig;
