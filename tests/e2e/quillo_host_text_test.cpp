@@ -96,6 +96,16 @@ TEST(QuilloHostText, PreviewAndTheDirectivePanelTakeLoneLineFeedsAsLineEnds) {
   EXPECT_NE(rows[5].find("three "), std::string::npos) << rows[5];
 }
 
+TEST(QuilloHostText, ASyntaxCheckListsCharactersOfAnIncludeFileWithoutACodePage437Form) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "M.HLS", "!CATEGORY=A\n!INCLUDE INC\n");
+  writeFile(scratch.drive() / "INC.HLS", "caf\xC3\xA9\nprice \xE2\x82\xAC 5\n");
+  Outcome run = runQuillo(scratch, {"M.HLS"}, {{"PCHOST_KEYS", "<A-s>x<dump><Esc><A-x>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(
+      Shows(DumpRows(scratch, 1), "INC.HLS line 2: U+20AC has no code page 437 form, shown as ?"));
+}
+
 TEST(QuilloHostText, ACompileFromDosWarnsOfCharactersWithoutACodePage437Form) {
   Scratch scratch;
   writeFile(scratch.drive() / "W.HLS", "!CATEGORY=A\nprice \xE2\x82\xAC 5 caf\xC3\xA9\n");
