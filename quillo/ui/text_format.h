@@ -45,9 +45,12 @@ struct UnmappedCharacter {
 // "U+20AC has no code page 437 form, shown as ?"
 std::string UnmappedMessage(const UnmappedCharacter& c);
 
-// A line that held unmapped characters: its DOS form and its bytes in the
-// file (both without the line end). When such a line is written back
-// unchanged, the file gets its original bytes, not the "?".
+// A line whose DOS form does not give its bytes back (a "?" for a character
+// without a form, a control code that a UTF-8 file had both as such and as
+// its glyph), or that has the DOS form of such a line: its DOS form and its
+// bytes in the file (both without the line end). A line written back
+// unchanged gets its bytes from here, in file order, so that the file comes
+// back exactly.
 struct KeptLine {
   std::string dosText;
   std::string fileBytes;
