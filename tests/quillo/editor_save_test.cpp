@@ -106,11 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {{"doc.hls", "old"}, {"doc.bak", "older"}},
                    {{"doc.hls", "new\x1A"}, {"doc.bak", "older"}}},
-        BackupCase{"someone_elses_scratch_named_file_is_left_alone",
+        BackupCase{"scratch_files_of_an_ended_run_go",
                    "C:\\DOC.HLS",
                    true,
-                   {{"doc.hls", "old"}, {"doc.$$$", "not ours"}},
-                   {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}, {"doc.$$$", "not ours"}}}),
+                   {{"doc.hls", "old"}, {"doc.$$$", "half a text"}, {"doc.$$1", "old"}},
+                   {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}}},
+        BackupCase{"names_of_the_other_files_stay",
+                   "C:\\DOC.HLS",
+                   true,
+                   {{"doc.hls", "old"}, {"doc.$00", "help"}, {"doc.txt", "txt"}},
+                   {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}, {"doc.$00", "help"},
+                    {"doc.txt", "txt"}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // One DOS call of the save goes wrong, as a full disk, a bad sector or a
@@ -129,11 +135,11 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
   *os << c.what;
 }
 
-bool renamesTheFile(const pc::Memory& memory, const pc::Regs& r) {
+// The call that gives the old file the second name it becomes the backup by.
+bool namesTheOldFile(const pc::Memory& memory, const pc::Regs& r) {
   return memory.asciiz(r.ds, r.dx) == "C:\\DOC.HLS";
 }
-// The rename that puts the new text in place, not the one that puts the old
-// file back.
+// The rename that puts the new text in place.
 bool renamesTheNewTextIntoPlace(const pc::Memory& memory, const pc::Regs& r) {
   return memory.asciiz(r.es, r.di) == "C:\\DOC.HLS" && memory.asciiz(r.ds, r.dx).ends_with(".$$$");
 }
@@ -181,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"write_error", 0x40, Fault::refuse, 2, {}},
                       FaultCase{"short_write", 0x40, Fault::shortWrite, 2, {}},
                       FaultCase{"close_fails", 0x3E, Fault::failAfterDoing, 3, {}},
-                      FaultCase{"old_file_cannot_be_moved", 0x56, Fault::refuse, 1, renamesTheFile},
+                      FaultCase{"no_backup_can_be_made", 0x56, Fault::refuse, 1, namesTheOldFile},
                       FaultCase{"new_file_cannot_take_the_name", 0x56, Fault::refuse, 1,
                                 renamesTheNewTextIntoPlace}),
     [](const auto& info) { return std::string(info.param.what); });
