@@ -119,6 +119,48 @@ INSTANTIATE_TEST_SUITE_P(
                     {"doc.txt", "txt"}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+unsigned modeOf(const std::string& path) {
+  return unsigned(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+}
+
+// What the host knows a file by stays: the spelling of its name (the backup
+// is spelled alike), its permission bits, a symbolic link that leads to it.
+TEST_F(EditorSave, TheFileKeepsItsHostNameAndTheBackupIsSpelledAlike) {
+  hostFiles({{"NOTE.HLS", "old"}, {"Mixed.Hls", "old mixed"}});
+  editing("C:\\NOTE.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  editing("C:\\MIXED.HLS", "new mixed");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_EQ(m.files(), (Files{{"NOTE.HLS", "new\x1A"},
+                              {"NOTE.BAK", "old"},
+                              {"Mixed.Hls", "new mixed\x1A"},
+                              {"Mixed.bak", "old mixed"}}));
+}
+
+TEST_F(EditorSave, APrivateFileStaysPrivate) {
+  m.hostWrite("secret.hls", "old");
+  std::filesystem::permissions(m.hostPath("secret.hls"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+  editing("C:\\SECRET.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_EQ(m.files(), (Files{{"secret.hls", "new\x1A"}, {"secret.bak", "old"}}));
+  EXPECT_EQ(modeOf(m.hostPath("secret.hls")), 0600u);
+  EXPECT_EQ(modeOf(m.hostPath("secret.bak")), 0600u);
+}
+
+TEST_F(EditorSave, WritesThroughASymbolicLink) {
+  m.hostMkdir("real");
+  m.hostWrite("real/text.hls", "old");
+  std::filesystem::create_symlink("real/text.hls", m.hostPath("L.HLS"));
+  editing("C:\\L.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(m.hostPath("L.HLS")));
+  EXPECT_EQ(m.hostRead("real/text.hls"), "new\x1A");
+  EXPECT_FALSE(std::filesystem::is_symlink(m.hostPath("L.BAK")));
+  EXPECT_EQ(m.files(), (Files{{"L.BAK", "old"}, {"real/text.hls", "new\x1A"}}))
+      << "no other file (the link itself is not listed)";
+}
+
 // One DOS call of the save goes wrong, as a full disk, a bad sector or a
 // locked directory would make it.
 enum class Fault { refuse, shortWrite, failAfterDoing };
