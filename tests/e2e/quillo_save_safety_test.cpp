@@ -34,7 +34,7 @@ bool IsWhole(const std::string& bytes, const std::string& original) {
 
 // quillo started headless on `drive`, ended by `signal` after `delay`;
 // returns how it ended (128 + the signal when the signal ended it).
-int RunKilled(const fs::path& drive, const std::string& file, const std::string& keys,
+int RunKilled(const fs::path& drive, const std::string& file, const fs::path& keys,
               int signal, std::chrono::microseconds delay) {
   std::string program = PCHOST_BINARY_DIR "/quillo";
   std::vector<std::string> words = {program, file};
@@ -43,7 +43,7 @@ int RunKilled(const fs::path& drive, const std::string& file, const std::string&
     if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
   variables.push_back("PCHOST_DISPLAY=headless");
   variables.push_back("PCHOST_DRIVE_C=" + drive.string());
-  variables.push_back("PCHOST_KEYS=" + keys);
+  variables.push_back("PCHOST_KEYS_FILE=" + keys.string());
   std::vector<char*> argv, envp;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -86,11 +86,12 @@ TEST_P(KilledWhileSaving, TheFileIsWholeAfterEveryRun) {
   writeFile(scratch.drive() / "NOTE.HLS", original);
   // Saves of two texts in turn, far more than the run has time for.
   std::string keys;
-  for (int i = 0; i < 150; ++i) keys += "x<F2><BS><F2>";
+  for (int i = 0; i < 5000; ++i) keys += "x<F2><BS><F2>";
+  writeFile(scratch.path() / "keys", keys);
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> moment(2'000, 100'000);  // microseconds
   for (int run = 0; run < 30; ++run) {
-    int status = RunKilled(scratch.drive(), "NOTE.HLS", keys, signal,
+    int status = RunKilled(scratch.drive(), "NOTE.HLS", scratch.path() / "keys", signal,
                            std::chrono::microseconds(moment(random)));
     EXPECT_EQ(status, 128 + signal) << "run " << run << " ended before the signal";
     ASSERT_TRUE(fs::exists(scratch.drive() / "NOTE.HLS")) << "run " << run;
