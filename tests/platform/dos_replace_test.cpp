@@ -2,10 +2,13 @@
 // file a name stands for keeps its spelling, permissions and links, and no
 // name is ever without a complete file.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +127,33 @@ TEST(DosReplace, ASecondNameOfALinkIsAPlainFileWithTheOldContent) {
   EXPECT_EQ(replace(m, "L.$$$", "L.HLS"), 0);
   EXPECT_EQ(m.hostRead("l.$$1"), "old");
   EXPECT_EQ(m.hostRead("target.hls"), "new");
+}
+
+// A symbolic link into another file system, where neither rename(2) nor
+// link(2) can reach: the file it leads to is still replaced whole, and a
+// second name is a copy. Skipped where mounting is not allowed.
+TEST(DosReplace, ALinkIntoAnotherFileSystem) {
+  DosMachine m;
+  m.hostMkdir("other");
+  if (mount("tmpfs", m.hostPath("other").c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+  m.hostWrite("other/target.hls", "old");
+  fs::permissions(m.hostPath("other/target.hls"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("other/target.hls", m.hostPath("L.HLS"));
+  EXPECT_EQ(addName(m, "L.HLS", "L.$$1"), 0);
+  m.hostWrite("l.$$$", "new");
+  EXPECT_EQ(replace(m, "L.$$$", "L.HLS"), 0);
+  EXPECT_TRUE(fs::is_symlink(m.hostPath("L.HLS")));
+  EXPECT_EQ(m.hostRead("other/target.hls"), "new");
+  EXPECT_EQ(modeOf(m.hostPath("other/target.hls")), 0600u);
+  EXPECT_EQ(m.hostRead("L.$$1"), "old");
+  EXPECT_EQ(modeOf(m.hostPath("L.$$1")), 0600u);
+  EXPECT_FALSE(m.hostExists("l.$$$"));
+  std::vector<std::string> there;
+  for (const auto& entry : fs::directory_iterator(m.hostPath("other")))
+    there.push_back(entry.path().filename().string());
+  EXPECT_EQ(there, std::vector<std::string>{"target.hls"}) << "no copy left behind";
+  umount(m.hostPath("other").c_str());
 }
 
 TEST(DosReplace, CommitAcceptsFilesAndDevices) {
