@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <random>
-#include <set>
 #include <string>
 
 #include "tests/e2e/program_run.h"
@@ -69,11 +68,13 @@ int RunKilled(const fs::path& drive, const std::string& file, const fs::path& ke
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
-// Names the editor may leave next to NOTE.HLS: its backup and its scratch files.
+// Names the editor may leave next to NOTE.HLS: its backup and its scratch
+// files (NOTE.$$$, NOTE.$$1 to NOTE.$$9, in either case).
 bool IsSaveFile(const std::string& name) {
-  static const std::set<std::string> known = {"NOTE.HLS", "NOTE.BAK", "note.$$$", "NOTE.$$1",
-                                              "NOTE.$$2"};
-  return known.count(name) != 0;
+  std::string upper = name;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "NOTE.HLS" || upper == "NOTE.BAK" || upper == "NOTE.$$$") return true;
+  return upper.size() == 8 && upper.rfind("NOTE.$$", 0) == 0 && upper[7] >= '1' && upper[7] <= '9';
 }
 
 class KilledWhileSaving : public ::testing::TestWithParam<int> {};
