@@ -195,8 +195,7 @@ uint16_t addName(const std::string& existing, const std::string& added) {
   }
   int error = errno;
   // Where the host has no hard links for this file, a copy does the same job.
-  if (error != EXDEV && error != EPERM && error != EMLINK && error != ENOTSUP &&
-      error != ENOSYS)
+  if (error != EXDEV && error != EPERM && error != EMLINK && error != ENOTSUP && error != ENOSYS)
     return dosErrorOf(error);
   struct stat st {};
   if (stat(existing.c_str(), &st) != 0) return dosErrorOf(errno);

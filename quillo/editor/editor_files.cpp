@@ -37,8 +37,7 @@ uint16_t textEnd(const uint8_t* text, uint16_t length) {
 // 0, or the save's result code for a failed write (2) or close (3). The
 // bytes are written through to the disk before the close; the handle is
 // closed either way.
-int writeAndClose(DosFiles& dos, uint16_t handle, pc::FarPtr bytes, uint16_t count,
-                  bool commit) {
+int writeAndClose(DosFiles& dos, uint16_t handle, pc::FarPtr bytes, uint16_t count, bool commit) {
   DosResult written = dos.write(handle, bytes, count);
   if (!written.ok() || written.value < count || (commit && !dos.commit(handle).ok())) {
     dos.close(handle);

@@ -33,8 +33,8 @@ bool IsWhole(const std::string& bytes, const std::string& original) {
 
 // quillo started headless on `drive`, ended by `signal` after `delay`;
 // returns how it ended (128 + the signal when the signal ended it).
-int RunKilled(const fs::path& drive, const std::string& file, const fs::path& keys,
-              int signal, std::chrono::microseconds delay) {
+int RunKilled(const fs::path& drive, const std::string& file, const fs::path& keys, int signal,
+              std::chrono::microseconds delay) {
   std::string program = PCHOST_BINARY_DIR "/quillo";
   std::vector<std::string> words = {program, file};
   std::vector<std::string> variables;
@@ -153,8 +153,7 @@ TEST_F(SmallDisk, ASaveThatDoesNotFitLeavesTheFileAsItWas) {
   for (size_t room : {size_t(0), size_t(8192)}) {
     SCOPED_TRACE(room);
     fill(room);
-    Outcome run =
-        runQuillo(scratch, {"NOTE.HLS"}, {{"PCHOST_KEYS", "x<F2><dump><Esc><A-x>n"}});
+    Outcome run = runQuillo(scratch, {"NOTE.HLS"}, {{"PCHOST_KEYS", "x<F2><dump><Esc><A-x>n"}});
     EXPECT_EQ(run.status, 0) << run.errors;
     Lines box = splitLines(readFile(scratch.path() / "dump.1"));
     bool told = false;

@@ -111,12 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {{"doc.hls", "old"}, {"doc.$$$", "half a text"}, {"doc.$$1", "old"}},
                    {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}}},
-        BackupCase{"names_of_the_other_files_stay",
-                   "C:\\DOC.HLS",
-                   true,
-                   {{"doc.hls", "old"}, {"doc.$00", "help"}, {"doc.txt", "txt"}},
-                   {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}, {"doc.$00", "help"},
-                    {"doc.txt", "txt"}}}),
+        BackupCase{
+            "names_of_the_other_files_stay",
+            "C:\\DOC.HLS",
+            true,
+            {{"doc.hls", "old"}, {"doc.$00", "help"}, {"doc.txt", "txt"}},
+            {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}, {"doc.$00", "help"}, {"doc.txt", "txt"}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 unsigned modeOf(const std::string& path) {
