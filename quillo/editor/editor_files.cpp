@@ -90,11 +90,11 @@ int saveToDevice(DosFiles& dos, const std::string& name, pc::FarPtr text, uint16
 
 // The text goes to a scratch file first, written through to the disk and
 // closed; the old version gets a second name. Then the scratch file takes the
-// name's place in one step, and the second name takes the backup's. Every
-// name holds a complete file at every instant, so a run that ends at any
-// moment loses nothing, and the scratch files it leaves go at the next save
-// that puts its text in place. A failure before the text is in place leaves
-// the disk as it was.
+// name's place in one step, and the second name becomes the backup. The name
+// holds a complete file at every instant, so a run that ends at any moment
+// loses nothing, and the scratch files it leaves go at the next save that
+// puts its text in place. A failure before the text is in place leaves the
+// disk as it was.
 int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup, pc::FarPtr text,
                   uint16_t count) {
   if (name.empty()) return 1;
@@ -122,8 +122,14 @@ int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup, pc::F
     dos.remove(scratch->name);
     return 1;
   }
-  // The text is saved; without a backup the old version just goes.
-  if (previous && !dos.renameReplacing(*previous, backup).ok()) dos.remove(*previous);
+  // The text is saved. The old backup goes first, so that the new one is the
+  // old version as it was, with its permissions, not those of the old backup;
+  // the old version itself exists under its second name all the while.
+  // Without a backup the old version just goes.
+  if (previous) {
+    dos.remove(backup);
+    if (!dos.renameReplacing(*previous, backup).ok()) dos.remove(*previous);
+  }
   for (const std::string& leftover : scratchNames(name)) dos.remove(leftover);
   return 0;
 }

@@ -139,8 +139,10 @@ TEST_F(EditorSave, TheFileKeepsItsHostNameAndTheBackupIsSpelledAlike) {
 
 TEST_F(EditorSave, APrivateFileStaysPrivate) {
   m.hostWrite("secret.hls", "old");
+  m.hostWrite("secret.bak", "older, readable by all");
   std::filesystem::permissions(m.hostPath("secret.hls"), std::filesystem::perms::owner_read |
                                                              std::filesystem::perms::owner_write);
+  std::filesystem::permissions(m.hostPath("secret.bak"), std::filesystem::perms(0644));
   editing("C:\\SECRET.HLS", "new");
   EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
   EXPECT_EQ(m.files(), (Files{{"secret.hls", "new\x1A"}, {"secret.bak", "old"}}));
