@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <optional>
 
 #include "platform/dos.h"
@@ -48,15 +47,21 @@ std::string lastName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a path leads to after every symbolic link on the way; the path
-// itself when it is no link.
-std::optional<std::string> followLinks(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return path;  // a new name
-  if (!S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (!realpath(path.c_str(), resolved)) return std::nullopt;  // leads nowhere
-  return std::string(resolved);
+// The file a path leads to after every symbolic link on the way, even when
+// that file does not exist yet; the path itself when it is no link; nothing
+// for links that go round in a circle.
+std::optional<std::string> followLinks(std::string path) {
+  constexpr int kMostLinks = 40;  // as the kernel allows
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || size_t(n) == sizeof target) return std::nullopt;
+    std::string next(target, size_t(n));
+    path = next[0] == '/' ? next : directoryOf(path) + "/" + next;
+  }
+  return std::nullopt;
 }
 
 // A rename is only as lasting as the directory that records it.

@@ -13,8 +13,8 @@ namespace pc::host {
 // holds the old file or the new one at every instant. An existing target
 // hands its permission bits (and owner, where that may be set) to the new
 // file; a symbolic link is followed, so the link stays a link and the file it
-// leads to is replaced. Where that file lies on another file system the new
-// content is first copied next to it. DOS error or 0.
+// leads to is replaced (or made, when it does not exist yet). Where that file lies on another file
+// system the new content is first copied next to it. DOS error or 0.
 uint16_t replaceFile(const std::string& source, const std::string& target);
 
 // Gives the file `existing` the new name `added` (which must not exist): a

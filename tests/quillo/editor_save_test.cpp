@@ -163,6 +163,15 @@ TEST_F(EditorSave, WritesThroughASymbolicLink) {
       << "no other file (the link itself is not listed)";
 }
 
+TEST_F(EditorSave, ALinkToAFileNotMadeYetMakesThatFile) {
+  m.hostMkdir("real");
+  std::filesystem::create_symlink("real/new.hls", m.hostPath("L.HLS"));
+  editing("C:\\L.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(m.hostPath("L.HLS")));
+  EXPECT_EQ(m.files(), (Files{{"real/new.hls", "new\x1A"}}));
+}
+
 // One DOS call of the save goes wrong, as a full disk, a bad sector or a
 // locked directory would make it.
 enum class Fault { refuse, shortWrite, failAfterDoing };
