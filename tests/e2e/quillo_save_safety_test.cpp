@@ -89,7 +89,9 @@ TEST_P(KilledWhileSaving, TheFileIsWholeAfterEveryRun) {
   std::string keys;
   for (int i = 0; i < 5000; ++i) keys += "x<F2><BS><F2>";
   writeFile(scratch.path() / "keys", keys);
-  std::mt19937 random(std::random_device{}());
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("moments from seed " + std::to_string(seed));
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> moment(2'000, 100'000);  // microseconds
   for (int run = 0; run < 30; ++run) {
     int status = RunKilled(scratch.drive(), "NOTE.HLS", scratch.path() / "keys", signal,
