@@ -71,10 +71,11 @@ constexpr ServiceEntry kServices[] = {
     {0x4F, dosfn::findNext},
     {0x50, dosfn::setPsp},
     {0x51, dosfn::getPsp},
-    {0x56, dosfn::rename},
+    {0x56, dosfn::renameFunctions},
     {0x57, dosfn::fileTime},
     {0x5B, dosfn::createNew},
     {0x62, dosfn::getPsp},
+    {0x68, dosfn::commit},
 };
 
 }  // namespace

@@ -27,7 +27,8 @@ namespace doserr {
 constexpr uint16_t invalidFunction = 1, fileNotFound = 2, pathNotFound = 3, tooManyFiles = 4,
                    accessDenied = 5, invalidHandle = 6, mcbDestroyed = 7, notEnoughMemory = 8,
                    invalidBlock = 9, badEnvironment = 10, badFormat = 11, invalidAccess = 12,
-                   invalidDrive = 15, currentDirectory = 16, noMoreFiles = 18, fileExists = 80;
+                   invalidDrive = 15, currentDirectory = 16, noMoreFiles = 18, diskFull = 39,
+                   fileExists = 80;
 }
 
 // How a process ended, as function 4Dh reports it.

@@ -47,9 +47,14 @@ void seek(DosState& s, Regs& r);            // 42h
 void attributes(DosState& s, Regs& r);      // 43h
 void duplicate(DosState& s, Regs& r);       // 45h
 void forceDuplicate(DosState& s, Regs& r);  // 46h
-void rename(DosState& s, Regs& r);          // 56h
+void rename(DosState& s, Regs& r);          // 5600h
 void fileTime(DosState& s, Regs& r);        // 57h
 void createNew(DosState& s, Regs& r);       // 5Bh
+
+// Rename with its replacing and second-name forms (56h), commit (68h)
+// (dos_replace.cpp).
+void renameFunctions(DosState& s, Regs& r);  // 56h
+void commit(DosState& s, Regs& r);           // 68h
 
 // Searches (dos_find.cpp).
 void findFirst(DosState& s, Regs& r);  // 4Eh

@@ -33,7 +33,10 @@ uint16_t dosError(int err) {
       return doserr::notEnoughMemory;
     case EINVAL:  // a seek before the start
       return doserr::invalidFunction;
-    default:  // EACCES, EPERM, EISDIR, EROFS, ENOTEMPTY, EBUSY, ENOSPC ...
+    case ENOSPC:
+    case EDQUOT:
+      return doserr::diskFull;
+    default:  // EACCES, EPERM, EISDIR, EROFS, ENOTEMPTY, EBUSY ...
       return doserr::accessDenied;
   }
 }
@@ -43,7 +46,16 @@ bool readOnlyMode(const std::string& path, mode_t mode) {
   return (mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
+// A write that finds the disk full, or the file at its size limit.
+bool diskFull(int err) {
+  return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
 }  // namespace
+
+uint16_t dosErrorOf(int hostError) {
+  return dosError(hostError);
+}
 
 std::optional<FileInfo> fileInfo(const std::string& path) {
   struct stat st {};
@@ -117,6 +129,8 @@ int64_t writeFile(int fd, const void* buffer, size_t n, uint16_t& error) {
     ssize_t put = write(fd, p + done, n - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
+      // DOS tells of a full disk by a short count (possibly 0), not an error.
+      if (diskFull(errno)) return int64_t(done);
       error = dosError(errno);
       return done ? int64_t(done) : -1;
     }

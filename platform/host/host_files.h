@@ -16,6 +16,9 @@ struct FileInfo {
   int64_t modified = 0;  // seconds since the epoch
 };
 
+// The DOS error number for a host errno.
+uint16_t dosErrorOf(int hostError);
+
 // What stat() says about a path (following symbolic links); nothing when it
 // does not exist or cannot be looked at.
 std::optional<FileInfo> fileInfo(const std::string& path);
@@ -42,6 +45,7 @@ void closeFile(int fd);
 
 // The byte count, or -1 with the DOS error in `error`.
 int64_t readFile(int fd, void* buffer, size_t n, uint16_t& error);
+// A full disk gives the count written so far, even 0, and no error.
 int64_t writeFile(int fd, const void* buffer, size_t n, uint16_t& error);
 enum class SeekFrom { start, current, end };
 int64_t seekFile(int fd, int64_t offset, SeekFrom from, uint16_t& error);

@@ -83,7 +83,6 @@ class Compilation {
     if (pass == Pass::scanning) window_.scanning();
     sources_.startPass();
     if (Outcome failure = sources_.openMain(main_)) return failure;
-    started_ = true;
     window_.source(relative(main_.name));
     window_.output(relative(helpFile_));
     if (pass == Pass::compile && !syntaxOnly_)
@@ -157,10 +156,12 @@ class Compilation {
     if (!moved.ok()) return writeFailure(moved.error);
     DosResult patched = dos_.write(handle_, end.patch());
     if (!patched.ok()) return writeFailure(patched.error);
+    if (uint16_t error = dos_.commit(handle_).error) return writeFailure(error);
     outputOpen_ = false;
     if (uint16_t error = dos_.close(handle_).error) return writeFailure(error);
-    if (dos_.opens(helpFile_.view()) && !dos_.remove(helpFile_.view()).ok()) return cannotCreate();
-    if (!dos_.rename(scratch_.view(), helpFile_.view()).ok()) return cannotCreate();
+    // The complete file takes the old one's place in one step: the help file
+    // name holds the previous help file or the new one at every instant.
+    if (!dos_.renameReplacing(scratch_.view(), helpFile_.view()).ok()) return cannotCreate();
     scratch_.clear();
     return std::nullopt;
   }
@@ -182,11 +183,9 @@ class Compilation {
     else
       window_.showError(failure.message.view());
     sources_.closeAll();
+    // Only the unfinished output goes; a help file from an earlier
+    // compilation stays as it was.
     discardOutput();
-    // A compilation that failed leaves no help file, not even an older one;
-    // a syntax check leaves it alone.
-    if (started_ && !syntaxOnly_ && helpFile_ != main_.name && dos_.opens(helpFile_.view()))
-      dos_.remove(helpFile_.view());
     CurrentHelpFile().clear();
   }
 
@@ -232,7 +231,6 @@ class Compilation {
   MainSource main_;
   pc::FileName helpFile_;
   uint32_t lines_ = 0;
-  bool started_ = false;  // the main source could be opened
   CompileDiagnostic result_;
 };
 

@@ -72,10 +72,11 @@ std::string fileBytes(const EditorControl& e) {
 }
 
 // 0, or the save's result code for a failed write (2) or close (3). The
-// handle is closed either way.
-int writeAndClose(DosFiles& dos, uint16_t handle, std::span<const uint8_t> bytes) {
+// bytes are written through to the disk before the close; the handle is
+// closed either way.
+int writeAndClose(DosFiles& dos, uint16_t handle, std::span<const uint8_t> bytes, bool commit) {
   DosResult written = dos.write(handle, bytes);
-  if (!written.ok()) {
+  if (!written.ok() || written.value < bytes.size() || (commit && !dos.commit(handle).ok())) {
     dos.close(handle);
     return 2;
   }
@@ -87,25 +88,32 @@ struct ScratchFile {
   uint16_t handle = 0;
 };
 
-// A new file next to `name` that nothing else uses.
-std::optional<ScratchFile> createScratch(DosFiles& dos, const std::string& name) {
+// The scratch names next to `name`, without `name` itself.
+std::vector<std::string> scratchNames(const std::string& name) {
+  std::vector<std::string> names;
   for (std::string_view extension : kScratchExtensions) {
     std::string candidate = withExtension(name, extension);
-    if (pc::equalIgnoringCase(candidate, name)) continue;
+    if (!pc::equalIgnoringCase(candidate, name)) names.push_back(std::move(candidate));
+  }
+  return names;
+}
+
+// A new file next to `name` that nothing else uses.
+std::optional<ScratchFile> createScratch(DosFiles& dos, const std::string& name) {
+  for (const std::string& candidate : scratchNames(name)) {
     DosResult created = dos.createNew(candidate);
     if (created.ok()) return ScratchFile{candidate, created.value};
   }
   return std::nullopt;
 }
 
-// Renames `name` to a free scratch name next to it; the name it got, or
-// nothing when no rename worked.
-std::optional<std::string> moveAside(DosFiles& dos, const std::string& name,
-                                     const std::string& taken) {
-  for (std::string_view extension : kScratchExtensions) {
-    std::string candidate = withExtension(name, extension);
-    if (pc::equalIgnoringCase(candidate, name) || pc::equalIgnoringCase(candidate, taken)) continue;
-    if (dos.rename(name, candidate).ok()) return candidate;  // fails when the name is in use
+// The old version under a second, free scratch name, so that it can become
+// the backup without ever leaving its own name; the name it got, or nothing.
+std::optional<std::string> secondName(DosFiles& dos, const std::string& name,
+                                      const std::string& taken) {
+  for (const std::string& candidate : scratchNames(name)) {
+    if (pc::equalIgnoringCase(candidate, taken)) continue;
+    if (dos.addName(name, candidate).ok()) return candidate;  // fails when the name is in use
   }
   return std::nullopt;
 }
@@ -114,14 +122,16 @@ std::optional<std::string> moveAside(DosFiles& dos, const std::string& name,
 int saveToDevice(DosFiles& dos, const std::string& name, std::span<const uint8_t> bytes) {
   DosResult created = dos.create(name);
   if (!created.ok()) return 1;
-  return writeAndClose(dos, created.value, bytes);
+  return writeAndClose(dos, created.value, bytes, false);
 }
 
-// The text goes to a scratch file first. Only once that is written and
-// closed is the old file moved aside to a second scratch name and the new one
-// renamed into its place (if that fails, the old file is moved back). Last,
-// the old version becomes the backup or is deleted. Until the new file is in
-// place nothing on the disk has changed, old backup included.
+// The text goes to a scratch file first, written through to the disk and
+// closed; the old version gets a second name. Then the scratch file takes the
+// name's place in one step, and the second name becomes the backup. The name
+// holds a complete file at every instant, so a run that ends at any moment
+// loses nothing, and the scratch files it leaves go at the next save that
+// puts its text in place. A failure before the text is in place leaves the
+// disk as it was.
 int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup,
                   std::span<const uint8_t> bytes) {
   if (name.empty()) return 1;
@@ -131,31 +141,33 @@ int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup,
 
   std::optional<ScratchFile> scratch = createScratch(dos, name);
   if (!scratch) return 1;
-  if (int failed = writeAndClose(dos, scratch->handle, bytes)) {
+  if (int failed = writeAndClose(dos, scratch->handle, bytes, true)) {
     dos.remove(scratch->name);
     return failed;
   }
-  std::optional<std::string> aside;
-  if (exists) {
-    aside = moveAside(dos, name, scratch->name);
-    if (!aside) {
+  std::string backup = withExtension(name, "BAK");
+  std::optional<std::string> previous;
+  if (exists && makeBackup && !pc::equalIgnoringCase(backup, name)) {
+    previous = secondName(dos, name, scratch->name);
+    if (!previous) {
       dos.remove(scratch->name);
       return 1;
     }
   }
-  if (!dos.rename(scratch->name, name).ok()) {
-    if (aside) dos.rename(*aside, name);
+  if (!dos.renameReplacing(scratch->name, name).ok()) {
+    if (previous) dos.remove(*previous);
     dos.remove(scratch->name);
     return 1;
   }
-  if (!aside) return 0;
-  std::string backup = withExtension(name, "BAK");
-  if (makeBackup && !pc::equalIgnoringCase(backup, name)) {
+  // The text is saved. The old backup goes first, so that the new one is the
+  // old version as it was, with its permissions, not those of the old backup;
+  // the old version itself exists under its second name all the while.
+  // Without a backup the old version just goes.
+  if (previous) {
     dos.remove(backup);
-    if (dos.rename(*aside, backup).ok()) return 0;
+    if (!dos.renameReplacing(*previous, backup).ok()) dos.remove(*previous);
   }
-  // No backup wanted, or none can be made: the save stands without it.
-  dos.remove(*aside);
+  for (const std::string& leftover : scratchNames(name)) dos.remove(leftover);
   return 0;
 }
 

@@ -319,14 +319,35 @@ DosResult DosFiles::remove(std::string_view name) {
   return call(r);
 }
 
-DosResult DosFiles::rename(std::string_view from, std::string_view to) {
+DosResult DosFiles::renameCall(uint16_t function, std::string_view from, std::string_view to) {
   pc::FarPtr source = putName(0, from);
   pc::FarPtr target = putName(1, to);
   pc::Regs r;
-  r.ax = 0x5600;
+  r.ax = function;
   r.ds = source.segment, r.dx = source.offset;
   r.es = target.segment, r.di = target.offset;
   return call(r);
+}
+
+DosResult DosFiles::rename(std::string_view from, std::string_view to) {
+  return renameCall(0x5600, from, to);
+}
+
+DosResult DosFiles::renameReplacing(std::string_view from, std::string_view to) {
+  return renameCall(0x5601, from, to);
+}
+
+DosResult DosFiles::addName(std::string_view from, std::string_view to) {
+  return renameCall(0x5602, from, to);
+}
+
+DosResult DosFiles::commit(uint16_t handle) {
+  pc::Regs r;
+  r.ax = 0x6800;
+  r.bx = handle;
+  DosResult answer = call(r);
+  if (answer.error == pc::doserr::diskFull) answer.error = kDiskFull;
+  return answer;
 }
 
 DosResult DosFiles::attributes(std::string_view name) {

@@ -113,6 +113,15 @@ class DosFiles {
   std::optional<uint32_t> size(uint16_t handle);
   DosResult remove(std::string_view name);
   DosResult rename(std::string_view from, std::string_view to);
+  // 5601h: `from` takes the place of `to` in one step, whether `to` exists
+  // or not; `to` keeps its host name, permissions and links.
+  DosResult renameReplacing(std::string_view from, std::string_view to);
+  // 5602h: `to` (which must not exist) becomes a second name of the file
+  // `from`, with the same content; `from` stays.
+  DosResult addName(std::string_view from, std::string_view to);
+  // 68h: the file's data written through to the disk; a full disk fails
+  // with kDiskFull.
+  DosResult commit(uint16_t handle);
   DosResult attributes(std::string_view name);  // 43h, value = attributes
   // True when the name opens for reading.
   bool opens(std::string_view name);
@@ -130,6 +139,7 @@ class DosFiles {
  private:
   pc::FarPtr putName(int slot, std::string_view text);
   DosResult call(pc::Regs& r);
+  DosResult renameCall(uint16_t function, std::string_view from, std::string_view to);
 
   DosScratch& scratch_;
 };

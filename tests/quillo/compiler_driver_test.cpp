@@ -252,7 +252,7 @@ TEST(OutputFiles, ASyntaxCheckNeverTouchesTheHelpFile) {
   EXPECT_EQ(CurrentHelpFile().view(), "");
 }
 
-TEST(OutputFiles, AnErrorAfterPagesWereWrittenLeavesNothing) {
+TEST(OutputFiles, AnErrorAfterPagesWereWrittenKeepsTheOldHelpFile) {
   CompilerMachine m;
   m.put("t.hlp", "old");
   size_t scratchSeen = 0;
@@ -262,7 +262,8 @@ TEST(OutputFiles, AnErrorAfterPagesWereWrittenLeavesNothing) {
   CompileResult r = m.compileTextFailing(ManyPages(40) + "~x\r\n");
   EXPECT_EQ(r.message, "( expected");
   EXPECT_GT(scratchSeen, 32768u) << "the file was being written";
-  EXPECT_EQ(m.files(), (std::set<std::string>{"t.hls"}));
+  EXPECT_EQ(m.files(), (std::set<std::string>{"t.hls", "t.hlp"})) << "only the scratch file goes";
+  EXPECT_EQ(m.get("t.hlp"), "old");
 }
 
 TEST(OutputFiles, EscThenEscInTheCompilePassAborts) {
@@ -346,8 +347,9 @@ TEST(OutputFiles, AFullDiskLeavesNoHelpFile) {
   m.put("t.hls", ManyPages(30));
   EXPECT_EQ(CompileWithFileLimit(m, 20000), "101 Disk full writing T.HLP");
   EXPECT_EQ(m.files(), (std::set<std::string>{"t.hls"}));
-  // A limit at a chunk's end: the next write takes nothing and fails.
-  EXPECT_EQ(CompileWithFileLimit(m, 16384), "5 Error writing T.HLP");
+  // A limit at a chunk's end: the next write takes nothing, which is a full
+  // disk too.
+  EXPECT_EQ(CompileWithFileLimit(m, 16384), "101 Disk full writing T.HLP");
   EXPECT_EQ(m.files(), (std::set<std::string>{"t.hls"}));
   // Room for everything: the same source compiles.
   EXPECT_EQ(CompileWithFileLimit(m, 10'000'000), "0 ");

@@ -1,6 +1,6 @@
 // Every error of the help source language: its exact message, its status
 // code and the line it is reported at; the first error ends the compilation
-// and no help file is left.
+// and leaves the help file of an earlier compilation as it was.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -138,7 +138,8 @@ TEST_P(ErrorTableTest, ReportsMessageStatusAndLine) {
   EXPECT_EQ(LastCompileDiagnostic().message.view(), c.message);
   EXPECT_EQ(LastCompileDiagnostic().line, c.line);
   EXPECT_EQ(LastCompileDiagnostic().file.view(), "C:\\T.HLS");
-  EXPECT_EQ(m.files(), (std::set<std::string>{"t.hls"})) << "a help file was left";
+  EXPECT_EQ(m.files(), (std::set<std::string>{"t.hls", "t.hlp"})) << "only the scratch file goes";
+  EXPECT_EQ(m.get("t.hlp"), "an older help file");
   EXPECT_TRUE(CurrentHelpFile().empty());
 }
 

@@ -106,12 +106,71 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {{"doc.hls", "old"}, {"doc.bak", "older"}},
                    {{"doc.hls", "new\x1A"}, {"doc.bak", "older"}}},
-        BackupCase{"someone_elses_scratch_named_file_is_left_alone",
+        BackupCase{"scratch_files_of_an_ended_run_go",
                    "C:\\DOC.HLS",
                    true,
-                   {{"doc.hls", "old"}, {"doc.$$$", "not ours"}},
-                   {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}, {"doc.$$$", "not ours"}}}),
+                   {{"doc.hls", "old"}, {"doc.$$$", "half a text"}, {"doc.$$1", "old"}},
+                   {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}}},
+        BackupCase{
+            "names_of_the_other_files_stay",
+            "C:\\DOC.HLS",
+            true,
+            {{"doc.hls", "old"}, {"doc.$00", "help"}, {"doc.txt", "txt"}},
+            {{"doc.hls", "new\x1A"}, {"doc.bak", "old"}, {"doc.$00", "help"}, {"doc.txt", "txt"}}}),
     [](const auto& info) { return std::string(info.param.what); });
+
+unsigned modeOf(const std::string& path) {
+  return unsigned(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+}
+
+// What the host knows a file by stays: the spelling of its name (the backup
+// is spelled alike), its permission bits, a symbolic link that leads to it.
+TEST_F(EditorSave, TheFileKeepsItsHostNameAndTheBackupIsSpelledAlike) {
+  hostFiles({{"NOTE.HLS", "old"}, {"Mixed.Hls", "old mixed"}});
+  editing("C:\\NOTE.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  editing("C:\\MIXED.HLS", "new mixed");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_EQ(m.files(), (Files{{"NOTE.HLS", "new\x1A"},
+                              {"NOTE.BAK", "old"},
+                              {"Mixed.Hls", "new mixed\x1A"},
+                              {"Mixed.bak", "old mixed"}}));
+}
+
+TEST_F(EditorSave, APrivateFileStaysPrivate) {
+  m.hostWrite("secret.hls", "old");
+  m.hostWrite("secret.bak", "older, readable by all");
+  std::filesystem::permissions(m.hostPath("secret.hls"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+  std::filesystem::permissions(m.hostPath("secret.bak"), std::filesystem::perms(0644));
+  editing("C:\\SECRET.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_EQ(m.files(), (Files{{"secret.hls", "new\x1A"}, {"secret.bak", "old"}}));
+  EXPECT_EQ(modeOf(m.hostPath("secret.hls")), 0600u);
+  EXPECT_EQ(modeOf(m.hostPath("secret.bak")), 0600u);
+}
+
+TEST_F(EditorSave, WritesThroughASymbolicLink) {
+  m.hostMkdir("real");
+  m.hostWrite("real/text.hls", "old");
+  std::filesystem::create_symlink("real/text.hls", m.hostPath("L.HLS"));
+  editing("C:\\L.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(m.hostPath("L.HLS")));
+  EXPECT_EQ(m.hostRead("real/text.hls"), "new\x1A");
+  EXPECT_FALSE(std::filesystem::is_symlink(m.hostPath("L.BAK")));
+  EXPECT_EQ(m.files(), (Files{{"L.BAK", "old"}, {"real/text.hls", "new\x1A"}}))
+      << "no other file (the link itself is not listed)";
+}
+
+TEST_F(EditorSave, ALinkToAFileNotMadeYetMakesThatFile) {
+  m.hostMkdir("real");
+  std::filesystem::create_symlink("real/new.hls", m.hostPath("L.HLS"));
+  editing("C:\\L.HLS", "new");
+  EXPECT_EQ(EditorSaveFile(m.editor, true), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(m.hostPath("L.HLS")));
+  EXPECT_EQ(m.files(), (Files{{"real/new.hls", "new\x1A"}}));
+}
 
 // One DOS call of the save goes wrong, as a full disk, a bad sector or a
 // locked directory would make it.
@@ -129,11 +188,11 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
   *os << c.what;
 }
 
-bool renamesTheFile(const pc::Memory& memory, const pc::Regs& r) {
+// The call that gives the old file the second name it becomes the backup by.
+bool namesTheOldFile(const pc::Memory& memory, const pc::Regs& r) {
   return memory.asciiz(r.ds, r.dx) == "C:\\DOC.HLS";
 }
-// The rename that puts the new text in place, not the one that puts the old
-// file back.
+// The rename that puts the new text in place.
 bool renamesTheNewTextIntoPlace(const pc::Memory& memory, const pc::Regs& r) {
   return memory.asciiz(r.es, r.di) == "C:\\DOC.HLS" && memory.asciiz(r.ds, r.dx).ends_with(".$$$");
 }
@@ -181,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"write_error", 0x40, Fault::refuse, 2, {}},
                       FaultCase{"short_write", 0x40, Fault::shortWrite, 2, {}},
                       FaultCase{"close_fails", 0x3E, Fault::failAfterDoing, 3, {}},
-                      FaultCase{"old_file_cannot_be_moved", 0x56, Fault::refuse, 1, renamesTheFile},
+                      FaultCase{"no_backup_can_be_made", 0x56, Fault::refuse, 1, namesTheOldFile},
                       FaultCase{"new_file_cannot_take_the_name", 0x56, Fault::refuse, 1,
                                 renamesTheNewTextIntoPlace}),
     [](const auto& info) { return std::string(info.param.what); });
