@@ -3,6 +3,12 @@
 // cursor. The command count never passes 64, and apart from the screen, the
 // BIOS data area and the loader's stack copy area no byte of PC memory
 // changes (the caller's stack words come back as they were).
+//
+// The memory that must not change is the same before every input (an input
+// that changed it stopped the run), so it is captured once, right after the
+// first installation, and compared range by range with memcmp, which the
+// fuzzer's comparison hooks do not slow down the way a byte loop is.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,11 +66,28 @@ void fakeInterpreter() {
       video(uint16_t(0x0E00 | c), 0, 0xFFF8);
 }
 
-bool mayChange(uint32_t at) {
-  const uint32_t stackTop = (uint32_t(kPlacement.stackSegment) << 4) + kPlacement.stackTop;
-  const uint32_t stackCopy = 2u * (8 + mirtax::maxCopiedStackWords);
-  return (at >= 0x400 && at < 0x500) || (at >= 0xA0000 && at < 0xC0000) ||
-         (at >= stackTop - stackCopy && at < stackTop);
+struct Range {
+  uint32_t start, end;
+};
+
+// PC memory outside the BIOS data area, the video memory and the loader's
+// stack copy area: the only places the channel may write.
+const std::vector<Range>& fixedRanges() {
+  static const std::vector<Range> ranges = [] {
+    const uint32_t stackTop = (uint32_t(kPlacement.stackSegment) << 4) + kPlacement.stackTop;
+    const uint32_t stackCopy = 2u * (8 + mirtax::maxCopiedStackWords);
+    std::vector<Range> free = {{0x400, 0x500}, {stackTop - stackCopy, stackTop}, {0xA0000, 0xC0000}};
+    std::sort(free.begin(), free.end(), [](Range a, Range b) { return a.start < b.start; });
+    std::vector<Range> fixed;
+    uint32_t at = 0;
+    for (Range r : free) {
+      if (r.start > at) fixed.push_back({at, r.start});
+      at = std::max(at, r.end);
+    }
+    if (at < pc::Memory::size) fixed.push_back({at, pc::Memory::size});
+    return fixed;
+  }();
+  return ranges;
 }
 
 }  // namespace
@@ -75,8 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mirtax::setInterpreter(fakeInterpreter);
   mirtax::installChannel(mirtax::ChannelVariant::video, kPlacement);
 
-  static std::vector<uint8_t> before(pc::Memory::size);
-  std::memcpy(before.data(), m.pc.memory().data(), before.size());
+  static const std::vector<uint8_t> before(m.pc.memory().data(),
+                                           m.pc.memory().data() + pc::Memory::size);
+  // 256 calls an input at most: enough to fill and overrun the command buffer;
+  // longer inputs only repeat what shorter ones do.
+  size = std::min(size, size_t(512));
 
   for (size_t i = 0; i + 1 < size; i += 2) {
     const uint8_t op = data[i], value = data[i + 1];
@@ -99,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const uint8_t* after = m.pc.memory().data();
-  for (uint32_t at = 0; at < pc::Memory::size; ++at)
-    if (before[at] != after[at] && !mayChange(at)) std::abort();
+  for (const Range& r : fixedRanges())
+    if (std::memcmp(before.data() + r.start, after + r.start, r.end - r.start) != 0) std::abort();
   mirtax::uninstallChannel();
   return 0;
 }
