@@ -76,7 +76,8 @@ const std::vector<Range>& fixedRanges() {
   static const std::vector<Range> ranges = [] {
     const uint32_t stackTop = (uint32_t(kPlacement.stackSegment) << 4) + kPlacement.stackTop;
     const uint32_t stackCopy = 2u * (8 + mirtax::maxCopiedStackWords);
-    std::vector<Range> free = {{0x400, 0x500}, {stackTop - stackCopy, stackTop}, {0xA0000, 0xC0000}};
+    std::vector<Range> free = {
+        {0x400, 0x500}, {stackTop - stackCopy, stackTop}, {0xA0000, 0xC0000}};
     std::sort(free.begin(), free.end(), [](Range a, Range b) { return a.start < b.start; });
     std::vector<Range> fixed;
     uint32_t at = 0;
