@@ -8,7 +8,8 @@
 //
 // Input: byte 0 picks the video mode, byte 1 the options, byte 2 the buffer
 // (0: the standard one, else a small one), bytes 3-4 the text length; then
-// the text, then the keys (a 0 byte and the next byte make an extended key).
+// the text, then up to 64 keys (a 0 byte and the next byte make an extended
+// key).
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ void check(bool ok) {
 constexpr uint16_t kEnding[] = {0x011B, 0x1615, 0x011B, 0x314E, 0x250B, 0x2004};
 constexpr int kMostEndingKeys = 600;
 constexpr int kBusyPollsPerKey = 64;
+// Keys an input types at most: enough for any command with its prompt and
+// answers; longer inputs only slow the runs down.
+constexpr size_t kMostKeys = 64;
 
 class KeyFrontEnd : public pc::FrontEnd {
  public:
@@ -69,13 +73,19 @@ class KeyFrontEnd : public pc::FrontEnd {
   }
 };
 
+// A scratch folder for drive C:, removed when the process ends (the string
+// is never destroyed, so the exit handler can still read it).
 const std::string& Drive() {
-  static const std::string path = [] {
+  static const std::string& path = *new std::string([] {
     std::string tmpl =
         (std::filesystem::temp_directory_path() / "quillo-editor-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(Drive(), ignored);
+    });
     return tmpl;
-  }();
+  }());
   return path;
 }
 
@@ -137,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quillo::EditorReset(e);
   e.cursorOffset = uint16_t(textSize / 2);
 
-  for (size_t i = 5 + textSize; i < size; ++i) {
+  for (size_t i = 5 + textSize; i < size && frontEnd.keys.size() < kMostKeys; ++i) {
     if (data[i] == 0 && i + 1 < size) {
       frontEnd.keys.push_back(uint16_t(data[++i] << 8));
     } else {

@@ -1,9 +1,10 @@
 // Arbitrary bytes as a help file for the viewer: it opens the file in a PC of
-// its own and draws every page. Every wait for a key is answered with Esc (the
+// its own and draws its first pages. Every wait for a key is answered with Esc (the
 // message boxes and the file-name prompt give up), a poll finds no key, so
 // nothing waits forever; nothing may read outside its buffers or crash.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr uint16_t kEscKey = 0x011B;
+// Pages drawn an input at most: every page goes through the same code, and
+// a file of thousands of pages would only slow the runs down.
+constexpr uint16_t kMostPages = 12;
 
 class EscFrontEnd : public pc::FrontEnd {
  public:
@@ -30,13 +34,19 @@ class EscFrontEnd : public pc::FrontEnd {
   bool virtualClock() const override { return true; }
 };
 
+// A scratch folder for drive C:, removed when the process ends (the string
+// is never destroyed, so the exit handler can still read it).
 const std::string& Drive() {
-  static const std::string path = [] {
+  static const std::string& path = *new std::string([] {
     std::string tmpl =
         (std::filesystem::temp_directory_path() / "quillo-viewer-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(Drive(), ignored);
+    });
     return tmpl;
-  }();
+  }());
   return path;
 }
 
@@ -59,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   v = viewer::ViewerState{};
   if (viewer::Open("FUZZ.HLP")) {
     viewer::SaveViewerScreen();
-    for (uint16_t page = 1; page <= v.header.pageCount; ++page) {
+    const uint16_t pages = std::min(v.header.pageCount, kMostPages);
+    for (uint16_t page = 1; page <= pages; ++page) {
       v.category = viewer::CategoryOfPage(page);
       v.page = page;
       v.stacking = page % 2 == 0;

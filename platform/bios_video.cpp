@@ -216,9 +216,16 @@ void Bios::setMode(uint8_t al) {
   m.setByte(d, bda::rows, kRows - 1);
   m.setByte(d, bda::charHeight, adapter == Adapter::cga ? 8 : 14);
   if (al & 0x80) return;  // the caller keeps what screen memory holds
+  // The whole of the adapter's memory (at most 32 KiB, inside its segment),
+  // filled by doubling copies of the first cell.
   uint16_t fill = g.text ? kBlankCell : 0;
-  for (uint32_t off = 0; off + 1 < g.memoryBytes; off += 2)
-    m.setWord(g.segment, uint16_t(off), fill);
+  uint8_t* cells = m.at(g.segment, 0);
+  const uint32_t bytes = g.memoryBytes & ~1u;
+  if (bytes == 0) return;
+  cells[0] = uint8_t(fill);
+  cells[1] = uint8_t(fill >> 8);
+  for (uint32_t done = 2; done < bytes; done *= 2)
+    std::memcpy(cells + done, cells, std::min(done, bytes - done));
 }
 
 void Bios::setActivePage(uint8_t page) {
