@@ -4,6 +4,7 @@
 // its window; the encoder refuses only images too large for the loader. The
 // art read as it is detected equals the art read as the encoding it was
 // detected as, and art read as UTF-8 whatever it holds counts every stray byte.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -48,7 +49,12 @@ void check(const sqz::Canvas& canvas, const sqz::ImageSettings& settings) {
 
 }  // namespace
 
+// Bytes of an input that are read: a full screen of art with its escapes and a
+// SAUCE record fits; longer inputs only make the runs slower.
+constexpr size_t kMostBytes = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  size = std::min(size, kMostBytes);
   std::span<const uint8_t> input(data, size);
   sqz::AnsiSource detected = sqz::readAnsiSource(input);
   sqz::AnsiSource asCp437 = sqz::readAnsiSource(input, sqz::ArtEncoding::Cp437);
