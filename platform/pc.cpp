@@ -190,6 +190,8 @@ void Pc::delay(uint32_t ms) {
   uint64_t until = realMs() + ms;
   while (realMs() < until) {
     frontEnd_.tick(*this);
+    // What the program drew before pausing is seen during the pause.
+    frontEnd_.idle(*this, true);
     timespec ts{0, 1000000};
     nanosleep(&ts, nullptr);
   }
