@@ -91,7 +91,8 @@ void resizeOwnBlock(const ChildRun& run) {
   dos(r);  // the outcome does not matter: the child gets what is free
 }
 
-void startCommandProcessor(const ChildRun& run) {
+// Returns true when DOS started it (and it has ended).
+bool startCommandProcessor(const ChildRun& run) {
   const uint16_t seg = run.placement.stackSegment;
   pc::Regs r;
   r.ax = 0x4B00;
@@ -106,6 +107,15 @@ void startCommandProcessor(const ChildRun& run) {
   dos(r);
   r.ss = savedSs;
   r.sp = savedSp;
+  return !r.carry();
+}
+
+// The child's return code (DOS 4Dh).
+uint8_t childReturnCode() {
+  pc::Regs r;
+  r.setAh(0x4D);
+  dos(r);
+  return r.al();
 }
 
 }  // namespace
@@ -157,6 +167,8 @@ ChildCommand commandProcessorPath(uint16_t environment) {
 }
 
 int runChildProgram(std::string_view commandLine, const ChildRun& run) {
+  // The child's last output, or the message below, is what the user reads.
+  machine().keepScreenAfterEnd();
   ChildCommand command = childCommandOf(commandLine);
   if (command.empty()) {
     writeLine("Invalid child process specified.");
@@ -169,10 +181,11 @@ int runChildProgram(std::string_view commandLine, const ChildRun& run) {
   line.append(command.view());
   buildStartRequest(run, line.view());
   resizeOwnBlock(run);
-  startCommandProcessor(run);
+  bool started = startCommandProcessor(run);
 
   uninstallChannel();
-  return 0;
+  // The child's failure is the run's failure: the caller sees its status.
+  return started ? childReturnCode() : 0;
 }
 
 }  // namespace mirtax

@@ -33,7 +33,8 @@ struct ChildRun {
 
 // Writes "Invalid child process specified." for an empty command; otherwise
 // hooks, starts "COMSPEC /C command" with DOS 4Bh and unhooks, whether the
-// start worked or not. Returns the loader's exit code, always 0.
+// start worked or not. Returns the loader's exit code: the child's return
+// code when it ran, else 0. Asks for the screen to stay readable after the end.
 int runChildProgram(std::string_view commandLine, const ChildRun& run);
 
 }  // namespace mirtax

@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kRows = 25;
 constexpr uint16_t kLineBytes = 160;
+// The PCs the scroll-in was made for took about a third of a second for its 25
+// BIOS scrolls and line copies, and each step was seen; each step waits its
+// share of that.
+constexpr uint32_t kScrollStepMs = 13;
 
 bool offscreenPage(int page) {
   return page >= 1 && page <= 3;
@@ -50,14 +54,17 @@ void scrollIn(int page, bool fromBelow) {
     for (int line = 1; line <= kRows; ++line) {
       shiftScreen(true);
       copyLine(page, line, kRows);
+      machine().delay(kScrollStepMs);
     }
     return;
   }
   for (int line = kRows; line >= 2; --line) {
     shiftScreen(false);
     copyLine(page, line, 1);
+    machine().delay(kScrollStepMs);
   }
   shiftScreen(false);
+  machine().delay(kScrollStepMs);
 }
 
 void setBorder(uint16_t colour) {

@@ -268,7 +268,7 @@ void Bios::teletype(uint8_t ch) {
   bool lineFeed = false;
   switch (ch) {
     case 0x07:
-      pc_.tone(bellFrequency, bellMs);
+      pc_.bell(bellFrequency, bellMs);
       return;
     case 0x08:
       if (c.column > 0) --c.column;

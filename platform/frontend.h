@@ -20,6 +20,11 @@ class FrontEnd {
   // Called from service calls: draw a frame if one is due, act on signals
   // (a termination signal throws MachineStop).
   virtual void tick(Pc&) {}
+  // The machine has nothing to do for now: the exec loop is about to wait for
+  // its child, or a program pauses (a delay: `pausing`) and wants what it drew
+  // to be seen. Returns how many milliseconds may pass before the front end
+  // wants to be called again, or -1.
+  virtual int idle(Pc&, bool /*pausing*/) { return -1; }
   // A blocking keyboard read found the ring empty: put at least one key into
   // it, or throw MachineStop when no key will ever come.
   virtual void waitForKey(Pc&) = 0;

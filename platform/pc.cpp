@@ -182,6 +182,7 @@ uint64_t Pc::now() const {
 void Pc::delay(uint32_t ms) {
   ++activity_;
   frontEnd_.tick(*this);
+  if (ms > 0) frontEnd_.idle(*this, true);
   if (frontEnd_.virtualClock()) {
     virtualMs_ += ms;
     return;
@@ -189,6 +190,8 @@ void Pc::delay(uint32_t ms) {
   uint64_t until = realMs() + ms;
   while (realMs() < until) {
     frontEnd_.tick(*this);
+    // What the program drew before pausing is seen during the pause.
+    frontEnd_.idle(*this, true);
     timespec ts{0, 1000000};
     nanosleep(&ts, nullptr);
   }
@@ -200,13 +203,25 @@ uint64_t Pc::timeOfDayMs() const {
   return (bootTimeOfDayMs_ + (realMs() - bootRealMs_) + virtualMs_) % (24ull * 3600 * 1000);
 }
 
-void Pc::tone(uint32_t frequency, uint32_t ms) {
+void Pc::recordTone(uint32_t frequency, uint32_t ms) {
   // The record keeps the latest tones: a program that beeps for ever must not
   // grow the PC without bound.
   if (tones_.size() >= kToneRecord) tones_.erase(tones_.begin(), tones_.begin() + kToneRecord / 2);
   tones_.push_back({frequency, ms});
+}
+
+void Pc::tone(uint32_t frequency, uint32_t ms) {
+  recordTone(frequency, ms);
   frontEnd_.tone(frequency, ms);
   delay(ms);
+}
+
+void Pc::bell(uint32_t frequency, uint32_t ms) {
+  recordTone(frequency, ms);
+  frontEnd_.tone(frequency, ms);
+  ++activity_;
+  frontEnd_.tick(*this);
+  if (frontEnd_.virtualClock()) virtualMs_ += ms;
 }
 
 uint16_t Pc::textSegment() const {

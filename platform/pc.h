@@ -99,6 +99,10 @@ class Pc {
   // Host time of day in milliseconds since midnight, plus the virtual time.
   uint64_t timeOfDayMs() const;
   void tone(uint32_t frequency, uint32_t ms);
+  // The bell of teletype output (BEL): recorded and sounded like a tone, but
+  // nothing waits for it, as a terminal never waits for its bell (a virtual
+  // clock still moves on by its length).
+  void bell(uint32_t frequency, uint32_t ms);
   // The tones played, oldest first; at most the last kToneRecord of them.
   static constexpr size_t kToneRecord = 4096;
   const std::vector<Tone>& tones() const { return tones_; }
@@ -118,6 +122,11 @@ class Pc {
   // --- Screen ---
   // B000h in mode 7, B800h otherwise.
   uint16_t textSegment() const;
+  // A PC's screen keeps what was last on it after a program ends; a program
+  // whose last output is meant to be read asks the host's terminal to keep it
+  // too once the machine has ended.
+  void keepScreenAfterEnd() { keepScreen_ = true; }
+  bool keepsScreenAfterEnd() const { return keepScreen_; }
 
  private:
   struct HandlerEntry {
@@ -135,6 +144,7 @@ class Pc {
     void (*direct)(Regs&) = nullptr;
     HandlerEntry* entry = nullptr;
   };
+  void recordTone(uint32_t frequency, uint32_t ms);
   const CachedHandler* findHandler(uint32_t packedEntry);
   const CachedHandler* cacheHandler(uint32_t packedEntry);
   static constexpr size_t kCachedHandlers = 16;
@@ -174,6 +184,7 @@ class Pc {
   std::vector<Tone> tones_;
   std::vector<std::string> hostMessages_;
   uint64_t activity_ = 0;
+  bool keepScreen_ = false;
   uint8_t retracePhase_ = 0;
   uint64_t virtualMs_ = 0;
   uint64_t bootRealMs_ = 0;

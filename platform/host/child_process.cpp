@@ -75,6 +75,9 @@ class ExecLoop {
     int bound = fe.childQuiet(pc_, quiet);
     if (bound >= 0) timeout = std::min(timeout, bound);
     if (sendKeys()) quiet = 0;
+    // Whatever the last output changed reaches the terminal before the wait.
+    int frame = fe.idle(pc_, false);
+    if (frame >= 0) timeout = std::min(timeout, frame);
     if (fe.keysExhausted()) {
       if (quiet >= kExhaustedQuietMs) {
         child_.kill();

@@ -32,7 +32,10 @@ constexpr size_t kMaxQueuedKeys = 256;
 // quiet (a clock) wait for it.
 constexpr int kQuietPollsBeforeWait = 3;
 constexpr int kIdleWaitMs = 10;
-constexpr uint64_t kBellGapMs = 250;
+constexpr uint64_t kBellGapMs = 100;
+// A program that pauses wants what it drew to be seen (each step of an
+// effect): a pause draws at once unless a frame went out less than this ago.
+constexpr uint64_t kPauseFrameGapMs = 2;
 constexpr int kStopFlushMs = 500;
 constexpr int kTextRows = 25;
 constexpr int kMaxColumns = 80;
@@ -89,8 +92,13 @@ void TerminalFrontEnd::start(Pc& pc) {
   draw(pc);
 }
 
-void TerminalFrontEnd::stop(Pc&) {
+void TerminalFrontEnd::stop(Pc& pc) {
+  // What the PC showed last, left on the main screen as a program's output.
+  std::string lastScreen = started_ && pc.keepsScreenAfterEnd()
+                               ? renderer_.lines(snapshotScreen(pc))
+                               : std::string();
   restore();
+  if (!lastScreen.empty()) tty::writeAll(options_.outFd, lastScreen, kStopFlushMs);
 }
 
 void TerminalFrontEnd::restore() {
@@ -131,14 +139,27 @@ void TerminalFrontEnd::flushOutput() {
 void TerminalFrontEnd::draw(Pc& pc) {
   if (!started_) return;
   lastFrameMs_ = nowMs();
+  activityAtFrame_ = pc.activity();
   flushOutput();
   if (output_.size() > kBacklogLimit) return;
+  size_t before = output_.size();
   renderer_.render(snapshotScreen(pc), output_);
+  if (output_.size() != before) lastShownMs_ = lastFrameMs_;
   flushOutput();
 }
 
-void TerminalFrontEnd::drawIfDue(Pc& pc) {
-  if (nowMs() - lastFrameMs_ >= uint64_t(frameMs)) draw(pc);
+// When the machine has done something since the last look and the last frame
+// that showed anything is at least `gapMs` old, draws at once; when that frame
+// is younger, returns how long until it is not (-1 otherwise). A look that
+// found nothing to send does not hold the next frame back.
+int TerminalFrontEnd::drawUnlessRecent(Pc& pc, uint64_t gapMs) {
+  if (!started_ || pc.activity() == activityAtFrame_) return -1;
+  uint64_t age = nowMs() - lastShownMs_;
+  if (age >= gapMs) {
+    draw(pc);
+    return -1;
+  }
+  return int(gapMs - age);
 }
 
 void TerminalFrontEnd::queue(const std::vector<uint16_t>& keys) {
@@ -244,14 +265,19 @@ void TerminalFrontEnd::pollKey(Pc& pc, bool quiet) {
     return;
   }
   if (++quietPolls_ < kQuietPollsBeforeWait) return;
-  drawIfDue(pc);
+  int frame = drawUnlessRecent(pc, frameMs);
   int timeout = escapeWaitMs();
   timeout = timeout < 0 ? kIdleWaitMs : std::min(timeout, kIdleWaitMs);
+  if (frame >= 0) timeout = std::min(timeout, frame);
   waitForInput(timeout);
   checkSignals(pc);
   readAvailable();
   flushStaleEscape();
   if (deliverKeys(pc)) quietPolls_ = 0;
+}
+
+int TerminalFrontEnd::idle(Pc& pc, bool pausing) {
+  return drawUnlessRecent(pc, pausing ? kPauseFrameGapMs : uint64_t(frameMs));
 }
 
 int TerminalFrontEnd::inputFd() const {

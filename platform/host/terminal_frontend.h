@@ -39,6 +39,7 @@ class TerminalFrontEnd : public FrontEnd {
   void start(Pc& pc) override;
   void stop(Pc& pc) override;
   void tick(Pc& pc) override;
+  int idle(Pc& pc, bool pausing) override;
   void waitForKey(Pc& pc) override;
   void pollKey(Pc& pc, bool quiet) override;
   int inputFd() const override;
@@ -51,7 +52,7 @@ class TerminalFrontEnd : public FrontEnd {
   void updateSize();
   void checkSignals(Pc& pc);
   void draw(Pc& pc);
-  void drawIfDue(Pc& pc);
+  int drawUnlessRecent(Pc& pc, uint64_t gapMs);
   void flushOutput();
   void readAvailable();
   void flushStaleEscape();
@@ -67,7 +68,9 @@ class TerminalFrontEnd : public FrontEnd {
   std::deque<uint16_t> queued_;  // decoded keys the full BIOS ring has no room for yet
   bool started_ = false;
   bool inputClosed_ = false;
-  uint64_t lastFrameMs_ = 0;
+  uint64_t lastFrameMs_ = 0;      // the last look at the screen
+  uint64_t lastShownMs_ = 0;      // the last frame that changed the terminal
+  uint64_t activityAtFrame_ = 0;  // the machine's activity count at the last look
   uint64_t lastByteMs_ = 0;
   uint64_t lastBellMs_ = 0;
   bool bellRung_ = false;

@@ -132,6 +132,42 @@ void TerminalRenderer::putGlyph(uint8_t code, std::string& out) {
     out += cp437::asciiStandIn(code);
 }
 
+std::string TerminalRenderer::lines(const ScreenImage& screen) {
+  // A cell shows nothing when its glyph is blank and its background is the
+  // black of the screen around it (or the terminal's own, for monochrome).
+  auto visible = [](const Drawn& d) {
+    bool blankGlyph = d.code == 0x00 || d.code == 0x20 || d.code == 0xFF;
+    bool plainBackground = d.style.background == 0 || d.style.background == 40;
+    return !blankGlyph || !plainBackground || (d.style.flags & (underline | reverse));
+  };
+  std::vector<int> rowEnd(size_t(std::max(0, screen.rows)), 0);  // visible cells per row
+  int lastRow = -1;
+  for (int r = 0; r < screen.rows; ++r)
+    for (int c = 0; c < screen.columns; ++c) {
+      size_t index = size_t(r * screen.columns + c);
+      if (index < screen.cells.size() && visible(cellLook(screen, screen.cells[index]))) {
+        rowEnd[size_t(r)] = c + 1;
+        lastRow = r;
+      }
+    }
+  std::string out;
+  styleKnown_ = false;
+  for (int r = 0; r <= lastRow; ++r) {
+    for (int c = 0; c < rowEnd[size_t(r)]; ++c) {
+      Drawn look = cellLook(screen, screen.cells[size_t(r * screen.columns + c)]);
+      setStyle(look.style, out);
+      putGlyph(look.code, out);
+    }
+    if (styleKnown_ && !(style_ == Style{})) out += "\x1b[0m";
+    style_ = {};
+    out += "\r\n";
+  }
+  invalidate();
+  styleKnown_ = false;
+  atRow_ = atColumn_ = -1;
+  return out;
+}
+
 void TerminalRenderer::render(const ScreenImage& screen, std::string& out) {
   std::string body;
   if (screen.rows != shownRows_ || screen.columns != shownColumns_) full_ = true;

@@ -49,6 +49,11 @@ class TerminalRenderer {
   // Appends what brings the terminal from the last frame to `screen`;
   // nothing when nothing visible changed.
   void render(const ScreenImage& screen, std::string& out);
+  // The screen as lines of text for the terminal's main screen, after the
+  // PC has ended: the rows down to the last one that shows anything, each up
+  // to its last visible cell, in their colours, each ending with the style
+  // reset and CR LF. The next frame draws everything.
+  std::string lines(const ScreenImage& screen);
 
   // The SGR state of a terminal cell: foreground and background parameters
   // (0: the terminal's default) and flags.

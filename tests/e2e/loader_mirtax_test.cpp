@@ -58,6 +58,20 @@ TEST(MirtaxChild, TheChildGetsItsArguments) {
   EXPECT_TRUE(run.screenHas("[one|two]"));
 }
 
+TEST(MirtaxChild, EndsWithTheChildsStatus) {
+  Scratch scratch;
+  scratch.put("fails.sh", "echo about to fail\nexit 5\n");
+  Outcome run = runMirtax(scratch, {childOption("sh fails.sh")});
+  EXPECT_EQ(run.status, 5) << run.errors;
+  ASSERT_FALSE(run.dump.empty()) << run.errors;
+  EXPECT_EQ(run.dump[0], "end: exit 5");
+  EXPECT_TRUE(run.screenHas("about to fail"));
+  // A script the shell cannot open: its message and its status.
+  run = runMirtax(scratch, {childOption("sh nonexist.sh")});
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(run.screenHas("nonexist.sh"));
+}
+
 TEST(MirtaxChild, WithoutQuotesTheChildIsRefused) {
   Scratch scratch;
   scratch.put("mark.sh", "echo ran > ran.txt\n");

@@ -84,7 +84,8 @@ TEST_F(ChildMode, WithoutQuotesNothingIsHooked) {
 TEST_F(ChildMode, TheChildsOutputPassesTheChannelAndTheVectorIsPutBack) {
   seen.clear();
   const pc::FarPtr bios = lm.pc().vector(0x10);
-  EXPECT_EQ(run("/C=\"printf '\\377\\377ONE/x\\377\\377TWO/'; exit 3\""), 0);
+  // The child's status is the loader's.
+  EXPECT_EQ(run("/C=\"printf '\\377\\377ONE/x\\377\\377TWO/'; exit 3\""), 3);
   EXPECT_EQ(seen, (std::vector<std::string>{"ONE", "TWO"}));
   EXPECT_EQ(hookedWhileRunning, 0x10);
   EXPECT_EQ(lm.pc().vector(0x10), bios);
@@ -129,6 +130,34 @@ TEST_F(ChildMode, TheStartRequestRunsComspecWithSlashC) {
   std::string line;
   std::getline(out, line);
   EXPECT_EQ(line, "ab cd");
+}
+
+void ignoreCommand() {
+  clearCommand();
+}
+
+TEST(ChildModeEnd, TheLoaderEndsWithTheChildsStatusAndKeepsTheScreen) {
+  const struct {
+    std::string line;
+    int status;
+  } cases[] = {
+      {"/C=\"true\"", 0},
+      {"/C=\"exit 1\"", 1},
+      {"/C=\"no-such-program\"", 127},  // the shell found no such command
+      {"/C=\"kill -9 $$\"", 128 + 9},  // killed by a signal
+      {"/C=true", 0},                    // no child: nothing to fail
+  };
+  for (const auto& c : cases) {
+    LoaderMachine lm;
+    std::optional<uint16_t> psp = lm.pc().dos().createProcess("C:\\MIRTAX.COM", c.line);
+    ASSERT_TRUE(psp);
+    EXPECT_FALSE(lm.pc().keepsScreenAfterEnd());
+    int status =
+        lm.pc().dos().runProcess(*psp, [](pc::Pc&) { return startLoader(ignoreCommand); }).code;
+    uninstallChannel();
+    EXPECT_EQ(status, c.status) << c.line;
+    EXPECT_TRUE(lm.pc().keepsScreenAfterEnd()) << c.line;
+  }
 }
 
 TEST_F(ChildMode, CommandProcessorPathComesFromTheEnvironment) {

@@ -194,6 +194,40 @@ TEST_F(DisplayOps, ScrollInFromBelowShowsAllLines) {
   }
 }
 
+// Each of the 25 steps of a scroll-in pauses with its state on the screen,
+// and the effect takes about a third of a second; shown at once, a page takes
+// no time.
+TEST_F(DisplayOps, ScrollInShowsEachStepForItsShareOfAThirdOfASecond) {
+  struct Case {
+    char effect;
+    int pageLineAtPause(int step) const { return effect == 'U' ? step : 26 - step; }
+  };
+  for (Case c : {Case{'U'}, Case{'D'}}) {
+    fillDistinct(2, 0x1E);
+    lm.fillPage(0, 0x0741);
+    std::vector<uint16_t> edgeLine;  // line 25 (U) or line 1 (D) at each pause
+    lm.fe.onPause = [&](pc::Pc&) { edgeLine.push_back(lm.cell(0, c.effect == 'U' ? 25 : 1, 1)); };
+    uint64_t started = lm.pc().now();
+    displayPage(2, c.effect);
+    uint64_t took = lm.pc().now() - started;
+    lm.fe.onPause = nullptr;
+    ASSERT_EQ(edgeLine.size(), 25u) << c.effect;
+    for (int step = 1; step <= 24; ++step)
+      EXPECT_EQ(edgeLine[size_t(step - 1)], Marker(c.pageLineAtPause(step), 1, 0x1E))
+          << c.effect << " step " << step;
+    EXPECT_EQ(edgeLine[24], c.effect == 'U' ? Marker(25, 1, 0x1E) : uint16_t(0x0720)) << c.effect;
+    EXPECT_GE(took, 280u) << c.effect;
+    EXPECT_LE(took, 400u) << c.effect;
+  }
+  int pauses = 0;
+  lm.fe.onPause = [&](pc::Pc&) { ++pauses; };
+  uint64_t started = lm.pc().now();
+  displayPage(2, ' ');
+  EXPECT_EQ(lm.pc().now(), started);
+  EXPECT_EQ(pauses, 0);
+  lm.fe.onPause = nullptr;
+}
+
 TEST_F(DisplayOps, DisplayPageInMonoModeReadsTheBuffersBehindTheProgram) {
   lm.settings.adapter = pc::Adapter::mono;
   restart();

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "platform/bios.h"
 #include "platform/frontend.h"
@@ -14,6 +15,8 @@ class FakeFrontEnd : public FrontEnd {
  public:
   std::deque<uint16_t> keys;  // key words still to type
   int waits = 0, polls = 0, quietPolls = 0;
+  // Called at every pause (a delay), where a terminal shows the screen.
+  std::function<void(Pc&)> onPause;
 
   void waitForKey(Pc& pc) override {
     ++waits;
@@ -32,6 +35,10 @@ class FakeFrontEnd : public FrontEnd {
     if (quietMs < 100) return 100 - quietMs;
     type(pc);
     return 100;
+  }
+  int idle(Pc& pc, bool pausing) override {
+    if (pausing && onPause) onPause(pc);
+    return -1;
   }
   bool keysExhausted() const override { return keys.empty(); }
   bool virtualClock() const override { return true; }
