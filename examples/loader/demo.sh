@@ -27,7 +27,11 @@ band() {
 }
 
 # No echo of the typed choices onto the screen; no line editing, so that the
-# cursor position answer, which ends in no line end, can be read.
+# cursor position answer, which ends in no line end, can be read. The
+# terminal's settings come back when the script ends, interrupted or not.
+terminal=$(stty -g)
+trap 'stty "$terminal"' EXIT
+trap 'exit 130' INT TERM HUP
 stty -echo -icanon min 1 time 0
 
 command "SET LIBRARY TO DEMO.LIB"
@@ -72,4 +76,3 @@ command "SET LIBRARY TO"
 command "CLEAR 0,0,24,79,0"
 settled
 printf '\033[1;1H\033[0mDemo ended (last colour: %s).\n' "${chosen:-none}"
-stty echo icanon

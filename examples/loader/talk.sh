@@ -41,11 +41,16 @@ if [ "$(result)" != "MIRTAX3.6g" ]; then
 fi
 echo "The screen loader is there."
 
-# The screen's menu runs inside the write; its choice is typed as keys.
-command "$screen"
+# The screen's menu runs inside the write; its choice is typed as keys, which
+# the terminal would echo onto the screen. Echo goes off before the menu is
+# shown and comes back after the read, or when the script is interrupted.
+terminal=$(stty -g)
+trap 'stty "$terminal"' EXIT
+trap 'exit 130' INT TERM HUP
 stty -echo
+command "$screen"
 read -r choice
-stty echo
+stty "$terminal"
 command "CLEAR 0,0,24,79,0"
 settled
 printf '\033[1;1H'

@@ -15,6 +15,7 @@
 #include "platform/host/key_encoder.h"
 #include "platform/host/printer_fifo.h"
 #include "platform/host/signals.h"
+#include "platform/host/terminal_description.h"
 #include "platform/pc.h"
 
 extern char** environ;
@@ -196,8 +197,10 @@ class ExecLoop {
 int runChild(Pc& pc, const ChildSpec& request) {
   signals::install();
   PrinterFifo& printer = printerFifoOf(pc);
-  ChildLinks links{pc.memory().path(), request.psp, printer.valid() ? printer.path() : ""};
-  auto child = PtyChild::start(request.argv, request.workingDirectory, childEnvironment(environ, links));
+  ChildLinks links{pc.memory().path(), request.psp, printer.valid() ? printer.path() : "",
+                   consoleTerminfoDirectory()};
+  auto child =
+      PtyChild::start(request.argv, request.workingDirectory, childEnvironment(environ, links));
   if (!child) return -1;
   try {
     ExecLoop loop(pc, *child, printer);

@@ -21,10 +21,11 @@ struct ChildSpec {
 //
 // The child starts in a new session on its own pseudo-terminal, with the
 // environment of child_environment.h: PCHOST_MEMORY, PCHOST_SEGMENT,
-// PCHOST_PRN, TERM=ansi, and PCHOST_DISPLAY=headless without the parent's key
-// script and dump, so that a PC program started as a child never takes over
-// the terminal. Output that is still in the terminal when the child ends is
-// shown; what the child leaves running gets SIGHUP and is not waited for.
+// PCHOST_PRN, the console's terminal description (TERM, TERMINFO_DIRS), and
+// PCHOST_DISPLAY=headless without the parent's key script and dump, so that a
+// PC program started as a child never takes over the terminal. Output that is
+// still in the terminal when the child ends is shown; what the child leaves
+// running gets SIGHUP and is not waited for.
 //
 // Ways out other than the child's end, each with the child's process group
 // killed first:

@@ -172,6 +172,23 @@ TEST(MirtaxExamples, TheShellScriptGetsTheMenuChoiceAsKeys) {
   EXPECT_EQ(run.item("keyboard:"), "keyboard:");
 }
 
+// demo.sh under the resident loader, interrupted with Ctrl-C while it waits
+// on the scrolled-in page: the shell's terminal has its echo and line editing
+// back, so the user sees what is typed next.
+TEST(MirtaxExamples, TheDemoGivesTheTerminalBackWhenInterrupted) {
+  Scratch scratch;
+  scratch.put("demo.sh", exampleFile("demo.sh"));
+  scratch.put("DEMO.LIB", exampleFile("DEMO.LIB"));
+  Outcome run =
+      runMirtax(scratch, {},
+                {{"PCHOST_SHELL", "/bin/sh"},
+                 {"PCHOST_KEYS", "sh demo.sh<Enter>s<C-c>stty -a > modes.txt<Enter>exit<Enter>"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string modes = " " + readFile(scratch.drive() / "modes.txt");
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
+}
+
 class MirtaxCProgram : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/bios.h"
+#include "platform/host/terminal_description.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "tests/platform/fake_frontend.h"
@@ -119,7 +121,12 @@ TEST_F(ChildProcessTest, ChildStartsWithTheLinksTerminalAndDirectory) {
       "pwd > dir; test -p \"$PCHOST_PRN\" && test -f \"$PCHOST_MEMORY\" && echo yes > links";
   ASSERT_EQ(run(script, 0x0ABC), 0);
   unsetenv("PCHOST_KEYS");
-  EXPECT_EQ(file("env"), "ansi|headless|none|0ABC|25 80\n");
+  // The build compiles the console's description next to the programs when
+  // it has tic; the children then name it.
+  bool compiled = std::filesystem::exists(PCHOST_BINARY_DIR "/terminfo/compiled.stamp");
+  EXPECT_EQ(consoleTerminfoDirectory(), compiled ? PCHOST_BINARY_DIR "/terminfo" : "");
+  EXPECT_EQ(file("env"),
+            std::string(compiled ? "pc-console" : "ansi") + "|headless|none|0ABC|25 80\n");
   char real[4096];
   ASSERT_NE(realpath(dir_.c_str(), real), nullptr);
   EXPECT_EQ(file("dir"), std::string(real) + "\n");
