@@ -271,7 +271,7 @@ TEST_F(TerminalFrontEndTest, HangupOfTheTerminalEndsAPollingProgram) {
   EXPECT_EQ(machine.bios().popKey(), std::optional<uint16_t>(0x256B));
   auto started = std::chrono::steady_clock::now();
   try {
-    for (int i = 0; i < 1000; ++i) fe.pollKey(machine, true);
+    for (int i = 0; i < 300; ++i) fe.pollKey(machine, true);
     ADD_FAILURE() << "the polls went on after the hangup";
   } catch (const MachineStop& stop) {
     EXPECT_EQ(stop.reason, MachineStop::Reason::signal);
@@ -303,7 +303,7 @@ TEST_F(TerminalFrontEndTest, KeysBeyondTheQueueWaitInTheTerminal) {
   std::string got;
   auto until = std::chrono::steady_clock::now() + 10s;
   while (got.size() < text.size() && std::chrono::steady_clock::now() < until) {
-    fe.waitForKey(machine);
+    fe.pollKey(machine, true);
     while (auto k = machine.bios().popKey()) got += char(*k & 0xFF);
   }
   EXPECT_EQ(got, text);

@@ -214,7 +214,7 @@ TEST(TerminalRender, SmallerTerminalShowsThePartAroundTheCursorAndTheSizeNeeded)
   s.cursorRow = 20;
   s.cursorColumn = 50;
   std::string out = render(r, s);
-  const std::string notice = "The PC screen needs 80x25; this terminal";  // cut to 40 columns
+  const std::string notice = "The PC needs 80x25 (this terminal: 40x10";  // cut to 40 columns
   // Nine rows of the screen, the last the cursor's, its column the last shown.
   EXPECT_EQ(textOf(out), rowsOfLetters(12, 9, 40) + notice);
   for (auto [row, col] : positionsIn(out)) {
@@ -258,8 +258,8 @@ TEST(TerminalRender, NarrowTerminalWithRowsToSpareHasTheNoticeBelowTheScreen) {
   r.resize(30, 60);
   std::string out = render(r, rowLetters(25, 80));
   EXPECT_EQ(textOf(out),
-            rowsOfLetters(0, 25, 60) + "The PC screen needs 80x25; this terminal is 60x30" +
-                std::string(11, ' '));
+            rowsOfLetters(0, 25, 60) + "The PC needs 80x25 (this terminal: 60x30)" +
+                std::string(19, ' '));
   EXPECT_NE(out.find("\x1b[26;1H"), std::string::npos);
 }
 
