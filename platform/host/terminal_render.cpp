@@ -150,9 +150,9 @@ void TerminalRenderer::followCursor(const ScreenImage& screen, bool cursorOn, in
 }
 
 void TerminalRenderer::drawSizeNotice(const ScreenImage& screen, int row, std::string& out) {
-  std::string notice = "The PC needs " + std::to_string(screen.columns) + "x" +
-                       std::to_string(screen.rows) + " (this terminal: " +
-                       std::to_string(termColumns_) + "x" + std::to_string(termRows_) + ")";
+  std::string notice =
+      "The PC needs " + std::to_string(screen.columns) + "x" + std::to_string(screen.rows) +
+      " (this terminal: " + std::to_string(termColumns_) + "x" + std::to_string(termRows_) + ")";
   notice.resize(size_t(termColumns_), ' ');
   moveTo(row, 0, out);
   setStyle(Style{0, 0, reverse}, out);

@@ -35,7 +35,7 @@ struct Outcome {
 // Runs build/NAME with `args`, standard input /dev/null, output and errors
 // into files, and none of the PC's settings in the environment.
 Outcome runWithoutTerminal(const std::string& name, const std::vector<std::string>& args,
-                       const fs::path& scratch) {
+                           const fs::path& scratch) {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
@@ -53,8 +53,7 @@ Outcome runWithoutTerminal(const std::string& name, const std::vector<std::strin
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, scratch.c_str());
   Outcome run;
   pid_t pid = 0;
@@ -94,7 +93,8 @@ TEST(NoTerminal, EveryProgramSaysWhatItNeedsAndEndsWithTwo) {
   }
   EXPECT_EQ(readFile(scratch / "DOC.HLS"), source);
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(scratch)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(scratch))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DOC.HLS", "errors", "out"}));
   fs::remove_all(scratch);

@@ -15,7 +15,7 @@
 namespace pc {
 namespace {
 
-const char* const kVariables[] = {"PCHOST_DISPLAY", "PCHOST_KEYS", "PCHOST_KEYS_FILE",
+const char* const kVariables[] = {"PCHOST_DISPLAY", "PCHOST_KEYS",    "PCHOST_KEYS_FILE",
                                   "PCHOST_DUMP",    "PCHOST_ADAPTER", "NO_COLOR"};
 
 enum class Stdio { terminals, notTerminals };

@@ -196,13 +196,15 @@ TEST(TerminalRender, ControlBytesInScreenMemoryAreNeverSentRaw) {
 ScreenImage rowLetters(int rows, int columns) {
   ScreenImage s = screenOf(rows, columns);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) s.cells[size_t(r * columns + c)] = uint16_t(0x0700 | ('a' + r));
+    for (int c = 0; c < columns; ++c)
+      s.cells[size_t(r * columns + c)] = uint16_t(0x0700 | ('a' + r));
   return s;
 }
 
 std::string rowsOfLetters(int firstRow, int rows, int columns) {
   std::string text;
-  for (int r = firstRow; r < firstRow + rows; ++r) text += std::string(size_t(columns), char('a' + r));
+  for (int r = firstRow; r < firstRow + rows; ++r)
+    text += std::string(size_t(columns), char('a' + r));
   return text;
 }
 
@@ -257,9 +259,8 @@ TEST(TerminalRender, NarrowTerminalWithRowsToSpareHasTheNoticeBelowTheScreen) {
   TerminalRenderer r;
   r.resize(30, 60);
   std::string out = render(r, rowLetters(25, 80));
-  EXPECT_EQ(textOf(out),
-            rowsOfLetters(0, 25, 60) + "The PC needs 80x25 (this terminal: 60x30)" +
-                std::string(19, ' '));
+  EXPECT_EQ(textOf(out), rowsOfLetters(0, 25, 60) + "The PC needs 80x25 (this terminal: 60x30)" +
+                             std::string(19, ' '));
   EXPECT_NE(out.find("\x1b[26;1H"), std::string::npos);
 }
 

@@ -666,7 +666,8 @@ TEST(TerminalTmux, NoColourShowsTheSelectedLink) {
   Cell selected = look("First link"), other = look("Second link");
   EXPECT_FALSE(same(selected, other));
   pane.sendKeys("Down");
-  ASSERT_TRUE(pane.waitFor([&] { return same(look("Second link"), selected); })) << pane.capture(true);
+  ASSERT_TRUE(pane.waitFor([&] { return same(look("Second link"), selected); }))
+      << pane.capture(true);
   EXPECT_TRUE(same(look("First link"), other));
   std::filesystem::remove_all(dir);
 }
