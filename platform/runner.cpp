@@ -22,7 +22,7 @@ namespace pc {
 namespace {
 
 constexpr int kStatusFailure = 1;
-constexpr int kStatusBadScript = 2;
+constexpr int kStatusBadScript = 2;  // also: no way to show the PC or type into it
 constexpr const char* kCommandCom = "C:\\COMMAND.COM";
 
 std::string programName(int argc, char** argv) {
@@ -80,6 +80,13 @@ Ending runOnPc(Pc& pc, const std::string& name, const std::string& programPath,
 int runProgram(int argc, char** argv, const std::string& programPath, const ProgramMain& main) {
   const std::string name = programName(argc, argv);
   Settings settings = Settings::fromEnvironment();
+  if (settings.display == Display::unavailable) {
+    std::fprintf(stderr,
+                 "%s: needs a terminal, or a headless run with a key script "
+                 "(PCHOST_DISPLAY=headless, PCHOST_KEYS or PCHOST_KEYS_FILE)\n",
+                 name.c_str());
+    return kStatusBadScript;
+  }
   // A dump left from an earlier run must not pass for this one's.
   if (!settings.dumpFile.empty()) std::remove(settings.dumpFile.c_str());
   KeyScript script = loadKeyScript(settings);

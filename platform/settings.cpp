@@ -22,12 +22,17 @@ Settings Settings::fromEnvironment() {
     s.display = Display::terminal;
   else if (display && *display == "headless")
     s.display = Display::headless;
+  else if (isatty(0) && isatty(1))
+    s.display = Display::terminal;
+  else if (env("PCHOST_KEYS") || env("PCHOST_KEYS_FILE") || env("PCHOST_DUMP"))
+    s.display = Display::headless;
   else
-    s.display = isatty(0) && isatty(1) ? Display::terminal : Display::headless;
+    s.display = Display::unavailable;
   s.keys = env("PCHOST_KEYS").value_or("");
   s.keysFile = env("PCHOST_KEYS_FILE").value_or("");
   s.dumpFile = env("PCHOST_DUMP").value_or("");
-  auto adapter = env("PCHOST_ADAPTER").value_or("ega");
+  bool noColour = s.display == Display::terminal && env("NO_COLOR");
+  auto adapter = env("PCHOST_ADAPTER").value_or(noColour ? "mono" : "ega");
   s.adapter = adapter == "cga" ? Adapter::cga : adapter == "mono" ? Adapter::mono : Adapter::ega;
   s.printerFile = env("PCHOST_PRINTER");
   if (auto c = env("PCHOST_DRIVE_C"); c && !c->empty()) s.driveC = *c;

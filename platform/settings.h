@@ -5,7 +5,9 @@
 
 namespace pc {
 
-enum class Display { terminal, headless };
+// `unavailable`: neither a terminal nor a headless run was asked for, and
+// standard input and output are not both terminals.
+enum class Display { terminal, headless, unavailable };
 enum class Adapter { ega, cga, mono };
 
 struct Settings {
@@ -19,7 +21,10 @@ struct Settings {
   std::string shell = "/bin/sh";           // PCHOST_SHELL
 
   // Reads the environment. The display defaults to the terminal when standard
-  // input and output are both terminals, headless otherwise.
+  // input and output are both terminals, else to headless when a key script
+  // or a dump is set, else it is unavailable. The adapter defaults to the
+  // monochrome one on a terminal when NO_COLOR is set, so that programs use
+  // the looks they have for a monochrome display.
   static Settings fromEnvironment();
 };
 

@@ -13,6 +13,8 @@ constexpr unsigned char kEsc = 0x1B;
 // Longer than any key sequence; a held sequence past this is being flooded.
 constexpr size_t kMaxHeld = 64;
 constexpr int kMaxParameter = 9999;
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // One decoding step: a key, bytes dropped, or a wait for more input.
 struct Step {
@@ -316,11 +318,33 @@ bool KeyDecoder::skipOverlongSequence(std::string_view& in) {
   return false;
 }
 
+size_t KeyDecoder::takePasteControl(std::string_view in, std::vector<uint16_t>& keys) {
+  bool afterCr = afterPastedCr_;
+  afterPastedCr_ = false;
+  if (in.substr(0, kPasteStart.size()) == kPasteStart) {
+    inPaste_ = true;
+    return kPasteStart.size();
+  }
+  if (in.substr(0, kPasteEnd.size()) == kPasteEnd) {
+    inPaste_ = false;
+    return kPasteEnd.size();
+  }
+  if (!inPaste_ || (in[0] != '\r' && in[0] != '\n')) return 0;
+  if (in[0] == '\n' && afterCr) return 1;
+  afterPastedCr_ = in[0] == '\r';
+  keys.push_back(*lone(Key::Enter));
+  return 1;
+}
+
 void KeyDecoder::decode(bool atEnd, std::vector<uint16_t>& keys) {
   std::string_view in = held_;
   while (!in.empty()) {
     if (skipping_ && !skipOverlongSequence(in)) break;
     if (in.empty()) break;
+    if (size_t taken = takePasteControl(in, keys)) {
+      in.remove_prefix(taken);
+      continue;
+    }
     Step step = parseOne(in, atEnd, utf8_);
     if (step.needMore) break;
     // A sequence too long to hold is dropped, as it is when it comes in

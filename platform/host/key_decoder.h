@@ -2,7 +2,8 @@
 // Understands the sequences that xterm, tmux, screen, rxvt and the Linux
 // console send. Pure: the caller owns the clock and calls flush() when no
 // further byte has come for escapeTimeoutMs, which tells a lone Esc from the
-// start of a sequence.
+// start of a sequence. Inside a bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~)
+// a line feed, a carriage return and the pair of them each end a line: Enter.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,10 +32,15 @@ class KeyDecoder {
   // How many characters without a code page 437 form came since the last
   // call; they make no key, and the front end beeps for them.
   int takeUnmappable() { return std::exchange(unmappable_, 0); }
+  // Between the paste markers.
+  bool inPaste() const { return inPaste_; }
 
  private:
   void decode(bool atEnd, std::vector<uint16_t>& keys);
   bool skipOverlongSequence(std::string_view& in);
+  // A paste marker or a line end inside a paste at the start of `in`: how many
+  // bytes it takes (0: neither), with Enter appended for a line end.
+  size_t takePasteControl(std::string_view in, std::vector<uint16_t>& keys);
 
   bool utf8_;
   std::string held_;
@@ -42,6 +48,8 @@ class KeyDecoder {
   bool skipping_ = false;
   bool skippingDigits_ = false;  // and all of it so far are digits after "ESC ["
   int unmappable_ = 0;
+  bool inPaste_ = false;
+  bool afterPastedCr_ = false;  // the line feed of a pasted CR LF ends no second line
 };
 
 }  // namespace pc

@@ -26,6 +26,8 @@ uint64_t nowMs() {
 // Output the terminal has not taken yet; past this no new frame is made
 // until it has (the next frame then brings it up to date in one go).
 constexpr size_t kBacklogLimit = 64 * 1024;
+// Past this many decoded keys waiting for room in the BIOS ring, nothing more
+// is read: the rest waits in the terminal, and no key is ever dropped.
 constexpr size_t kMaxQueuedKeys = 256;
 // A polling program that keeps finding no key waits this long per poll; a key
 // ends the wait at once, so only screen updates of a program that stays
@@ -84,7 +86,7 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 void TerminalFrontEnd::start(Pc& pc) {
   if (started_) return;
   signals::install();
-  tty::takeOver(options_.inFd, options_.outFd, leaveSequence());
+  tty::takeOver(options_.inFd, options_.outFd, leaveSequence(), enterSequence());
   started_ = true;
   inputClosed_ = false;
   output_.assign(enterSequence());
@@ -121,7 +123,10 @@ void TerminalFrontEnd::updateSize() {
 
 void TerminalFrontEnd::checkSignals(Pc& pc) {
   if (int sig = signals::takeTermination()) throw MachineStop{MachineStop::Reason::signal, sig};
-  if (signals::takeResize() && started_) {
+  bool resumed = signals::takeResumed();
+  if ((signals::takeResize() || resumed) && started_) {
+    // Back from a stop the terminal shows what the shell left there.
+    if (resumed) renderer_.invalidate();
     updateSize();
     draw(pc);
   }
@@ -163,8 +168,15 @@ int TerminalFrontEnd::drawUnlessRecent(Pc& pc, uint64_t gapMs) {
 }
 
 void TerminalFrontEnd::queue(const std::vector<uint16_t>& keys) {
-  for (uint16_t k : keys)
-    if (queued_.size() < kMaxQueuedKeys) queued_.push_back(k);
+  queued_.insert(queued_.end(), keys.begin(), keys.end());
+}
+
+bool TerminalFrontEnd::roomForInput() const {
+  return queued_.size() < kMaxQueuedKeys;
+}
+
+bool TerminalFrontEnd::inputLost() const {
+  return inputClosed_ && queued_.empty() && !decoder_.pending();
 }
 
 bool TerminalFrontEnd::deliverKeys(Pc& pc) {
@@ -180,15 +192,19 @@ void TerminalFrontEnd::readAvailable() {
   if (inputClosed_) return;
   char buffer[4096];
   std::vector<uint16_t> keys;
-  // Bounded, so that a flood of input cannot hold the PC up.
+  // Bounded, so that a flood of input cannot hold the PC up. A byte makes
+  // at most one key (bytes held for a sequence at most one each later), so
+  // reading no more bytes than there is room for keeps the queue bounded.
   for (int round = 0; round < 16; ++round) {
+    size_t queuedSoFar = queued_.size() + keys.size();
+    if (queuedSoFar >= kMaxQueuedKeys) break;
     pollfd p{options_.inFd, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) break;
     if (!(p.revents & POLLIN)) {
       if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputClosed_ = true;
       break;
     }
-    ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    ssize_t n = read(options_.inFd, buffer, std::min(sizeof buffer, kMaxQueuedKeys - queuedSoFar));
     if (n > 0) {
       decoder_.feed(std::string_view(buffer, size_t(n)), keys);
       lastByteMs_ = nowMs();
@@ -220,7 +236,7 @@ void TerminalFrontEnd::flushStaleEscape() {
 void TerminalFrontEnd::waitForInput(int timeoutMs) {
   pollfd fds[3];
   nfds_t n = 0;
-  if (!inputClosed_) fds[n++] = {options_.inFd, POLLIN, 0};
+  if (!inputClosed_ && roomForInput()) fds[n++] = {options_.inFd, POLLIN, 0};
   int wake = signals::wakeFd();
   nfds_t wakeIndex = n;
   if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
@@ -249,7 +265,7 @@ void TerminalFrontEnd::waitForKey(Pc& pc) {
     flushStaleEscape();
     deliverKeys(pc);
     if (pc.bios().peekKey()) return;
-    if (inputClosed_) throw MachineStop{MachineStop::Reason::signal, SIGHUP};
+    if (inputLost()) throw MachineStop{MachineStop::Reason::signal, SIGHUP};
     int timeout = escapeWaitMs();
     if (!output_.empty()) timeout = timeout < 0 ? frameMs : std::min(timeout, frameMs);
     waitForInput(timeout);
@@ -260,7 +276,9 @@ void TerminalFrontEnd::waitForKey(Pc& pc) {
 void TerminalFrontEnd::pollKey(Pc& pc, bool quiet) {
   readAvailable();
   flushStaleEscape();
-  if (deliverKeys(pc) || !quiet) {
+  bool delivered = deliverKeys(pc);
+  if (!delivered && inputLost()) throw MachineStop{MachineStop::Reason::signal, SIGHUP};
+  if (delivered || !quiet) {
     quietPolls_ = 0;
     return;
   }
@@ -281,7 +299,7 @@ int TerminalFrontEnd::idle(Pc& pc, bool pausing) {
 }
 
 int TerminalFrontEnd::inputFd() const {
-  return started_ && !inputClosed_ ? options_.inFd : -1;
+  return started_ && !inputClosed_ && roomForInput() ? options_.inFd : -1;
 }
 
 void TerminalFrontEnd::inputReady(Pc& pc) {

@@ -58,6 +58,10 @@ class TerminalFrontEnd : public FrontEnd {
   void flushStaleEscape();
   int escapeWaitMs() const;
   void queue(const std::vector<uint16_t>& keys);
+  bool roomForInput() const;
+  // The terminal has gone and every key it sent has been delivered: a
+  // program that waits for a key ends as on a hangup.
+  bool inputLost() const;
   bool deliverKeys(Pc& pc);
   void waitForInput(int timeoutMs);
 

@@ -40,11 +40,11 @@ bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
 }
 
 std::string_view enterSequence() {
-  return "\x1b[?1049h\x1b[?7l";
+  return "\x1b[?1049h\x1b[?7l\x1b[?2004h";
 }
 
 std::string_view leaveSequence() {
-  return "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+  return "\x1b[?2004l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 }
 
 TerminalRenderer::TerminalRenderer(RenderOptions options) : options_(options) {}
@@ -168,9 +168,53 @@ std::string TerminalRenderer::lines(const ScreenImage& screen) {
   return out;
 }
 
+void TerminalRenderer::followCursor(const ScreenImage& screen, bool cursorOn, int viewRows,
+                                    int viewColumns) {
+  auto follow = [](int& first, int at, int size, int view) {
+    if (view >= size) {
+      first = 0;
+      return;
+    }
+    if (at >= 0 && at < size) {
+      if (at < first) first = at;
+      if (at >= first + view) first = at - view + 1;
+    }
+    first = std::clamp(first, 0, size - view);
+  };
+  follow(top_, cursorOn ? screen.cursorRow : -1, screen.rows, viewRows);
+  follow(left_, cursorOn ? screen.cursorColumn : -1, screen.columns, viewColumns);
+}
+
+void TerminalRenderer::drawSizeNotice(const ScreenImage& screen, int row, std::string& out) {
+  std::string notice =
+      "The PC needs " + std::to_string(screen.columns) + "x" + std::to_string(screen.rows) +
+      " (this terminal: " + std::to_string(termColumns_) + "x" + std::to_string(termRows_) + ")";
+  notice.resize(size_t(termColumns_), ' ');
+  moveTo(row, 0, out);
+  setStyle(Style{0, 0, reverse}, out);
+  out += notice;
+  atRow_ = atColumn_ = -1;
+}
+
 void TerminalRenderer::render(const ScreenImage& screen, std::string& out) {
+  auto start = uint8_t(screen.cursorShape >> 8), end = uint8_t(screen.cursorShape);
+  bool cursorOn = screen.text && (screen.modeControl & kVideoEnabled) && !(start & kCursorOff) &&
+                  (start & 0x1F) <= (end & 0x1F);
+
+  // A terminal too small for the PC screen shows the part of it around the
+  // cursor, and a line that says so: below the PC screen when there is room
+  // for one, else on the terminal's last row.
+  bool cropped = screen.rows > termRows_ || screen.columns > termColumns_;
+  int noticeRow = !cropped ? -1 : termRows_ > screen.rows ? screen.rows : termRows_ - 1;
+  int viewRows = std::min(screen.rows, cropped ? std::max(0, noticeRow) : termRows_);
+  int viewColumns = std::min(screen.columns, termColumns_);
+  int top = top_, left = left_;
+  followCursor(screen, cursorOn, viewRows, viewColumns);
+  if (top != top_ || left != left_) full_ = true;
+
   std::string body;
   if (screen.rows != shownRows_ || screen.columns != shownColumns_) full_ = true;
+  bool fullFrame = full_;
   if (full_) {
     // After this the terminal shows blanks in its default style everywhere.
     body += "\x1b[?25l\x1b[0m\x1b[?7l\x1b[2J";
@@ -185,11 +229,9 @@ void TerminalRenderer::render(const ScreenImage& screen, std::string& out) {
     full_ = false;
   }
 
-  int rows = std::min(screen.rows, termRows_);
-  int columns = std::min(screen.columns, termColumns_);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      size_t index = size_t(r * screen.columns + c);
+  for (int r = 0; r < viewRows; ++r) {
+    for (int c = 0; c < viewColumns; ++c) {
+      size_t index = size_t((top_ + r) * screen.columns + left_ + c);
       uint16_t cell = index < screen.cells.size() ? screen.cells[index] : 0x0720;
       Drawn want = cellLook(screen, cell);
       if (drawn_[index] == want) continue;
@@ -205,19 +247,18 @@ void TerminalRenderer::render(const ScreenImage& screen, std::string& out) {
         atRow_ = atColumn_ = -1;
     }
   }
+  if (fullFrame && cropped) drawSizeNotice(screen, noticeRow, body);
 
-  auto start = uint8_t(screen.cursorShape >> 8), end = uint8_t(screen.cursorShape);
-  bool visible = screen.text && (screen.modeControl & kVideoEnabled) && !(start & kCursorOff) &&
-                 (start & 0x1F) <= (end & 0x1F) && screen.cursorRow >= 0 &&
-                 screen.cursorRow < rows && screen.cursorColumn >= 0 &&
-                 screen.cursorColumn < columns;
+  int cursorRow = screen.cursorRow - top_, cursorColumn = screen.cursorColumn - left_;
+  bool visible = cursorOn && cursorRow >= 0 && cursorRow < viewRows && cursorColumn >= 0 &&
+                 cursorColumn < viewColumns;
   int lines = (end & 0x1F) - (start & 0x1F) + 1;
   int cellHeight = screen.monochrome ? 14 : 8;
   int form = lines * 2 >= cellHeight ? kBlinkingBlock : kBlinkingUnderline;
 
-  bool cursorSame = visible == cursorShown_ &&
-                    (!visible || (atRow_ == screen.cursorRow && atColumn_ == screen.cursorColumn &&
-                                  form == cursorForm_));
+  bool cursorSame =
+      visible == cursorShown_ &&
+      (!visible || (atRow_ == cursorRow && atColumn_ == cursorColumn && form == cursorForm_));
   if (body.empty() && cursorSame) return;
   if (!body.empty() && cursorShown_) {
     out += "\x1b[?25l";
@@ -225,7 +266,7 @@ void TerminalRenderer::render(const ScreenImage& screen, std::string& out) {
   }
   out += body;
   if (visible) {
-    moveTo(screen.cursorRow, screen.cursorColumn, out);
+    moveTo(cursorRow, cursorColumn, out);
     if (form != cursorForm_) {
       out += "\x1b[";
       appendNumber(out, form);

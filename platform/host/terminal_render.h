@@ -32,8 +32,8 @@ struct RenderOptions {
 bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
 // Taking the terminal over and giving it back: alternate screen, autowrap
-// off / SGR reset, cursor shown with the terminal's own shape, autowrap on,
-// main screen.
+// off, bracketed paste on / bracketed paste off, SGR reset, cursor shown with
+// the terminal's own shape, autowrap on, main screen.
 std::string_view enterSequence();
 std::string_view leaveSequence();
 
@@ -47,7 +47,8 @@ class TerminalRenderer {
   void invalidate() { full_ = true; }
 
   // Appends what brings the terminal from the last frame to `screen`;
-  // nothing when nothing visible changed.
+  // nothing when nothing visible changed. A terminal smaller than the screen
+  // shows the part around the cursor and a line that gives the size needed.
   void render(const ScreenImage& screen, std::string& out);
   // The screen as lines of text for the terminal's main screen, after the
   // PC has ended: the rows down to the last one that shows anything, each up
@@ -74,11 +75,14 @@ class TerminalRenderer {
   void moveTo(int row, int column, std::string& out);
   void setStyle(const Style& style, std::string& out);
   void putGlyph(uint8_t code, std::string& out);
+  void followCursor(const ScreenImage& screen, bool cursorOn, int viewRows, int viewColumns);
+  void drawSizeNotice(const ScreenImage& screen, int row, std::string& out);
 
   RenderOptions options_;
   int termRows_ = 25, termColumns_ = 80;
   bool full_ = true;
   int shownRows_ = 0, shownColumns_ = 0;  // the PC screen size last drawn
+  int top_ = 0, left_ = 0;                // the PC cell shown top left
   std::vector<Drawn> drawn_;              // per PC cell, as last drawn
   Style style_;
   bool styleKnown_ = false;

@@ -25,8 +25,12 @@ struct Saved {
   int outFlags = -1;
   bool haveSettings = false;
   termios settings{};
+  bool haveRaw = false;
+  termios raw{};
   char sequence[256] = {};
   size_t sequenceLength = 0;
+  char takeSequence[256] = {};
+  size_t takeSequenceLength = 0;
 };
 
 Saved saved;
@@ -44,11 +48,9 @@ long long monotonicMs() {
 
 // Async-signal-safe: write, poll and fcntl only. A terminal that takes
 // nothing for half a second gets no more.
-void writeRestoreSequence() {
+void writeSequence(const char* p, size_t left) {
   int fd = saved.outFd;
-  if (fd < 0 || saved.sequenceLength == 0) return;
-  const char* p = saved.sequence;
-  size_t left = saved.sequenceLength;
+  if (fd < 0 || left == 0) return;
   int waits = 0;
   while (left > 0) {
     ssize_t n = write(fd, p, left);
@@ -100,14 +102,18 @@ std::optional<Size> windowSize(int fd) {
   return Size{ws.ws_row, ws.ws_col};
 }
 
-bool takeOver(int inFd, int outFd, std::string_view restoreSequence) {
+bool takeOver(int inFd, int outFd, std::string_view restoreSequence,
+              std::string_view takeSequence) {
   if (active) giveBack();
   saved.inFd = inFd;
   saved.outFd = outFd;
   saved.outFlags = fcntl(outFd, F_GETFL);
   saved.sequenceLength = std::min(restoreSequence.size(), sizeof saved.sequence - 1);
   std::memcpy(saved.sequence, restoreSequence.data(), saved.sequenceLength);
+  saved.takeSequenceLength = std::min(takeSequence.size(), sizeof saved.takeSequence - 1);
+  std::memcpy(saved.takeSequence, takeSequence.data(), saved.takeSequenceLength);
   saved.haveSettings = tcgetattr(inFd, &saved.settings) == 0;
+  saved.haveRaw = false;
   installHooks();
   active = 1;
   if (!saved.haveSettings) return false;
@@ -118,7 +124,19 @@ bool takeOver(int inFd, int outFd, std::string_view restoreSequence) {
   raw.c_cflag = (raw.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  saved.raw = raw;
+  saved.haveRaw = true;
   return tcsetattr(inFd, TCSANOW, &raw) == 0;
+}
+
+void takeBack() {
+  if (active || saved.outFd < 0) return;
+  active = 1;
+  if (saved.haveRaw) tcsetattr(saved.inFd, TCSANOW, &saved.raw);
+  int fd = saved.outFd;
+  if (saved.outFlags >= 0) fcntl(fd, F_SETFL, saved.outFlags | O_NONBLOCK);
+  writeSequence(saved.takeSequence, saved.takeSequenceLength);
+  if (saved.outFlags >= 0) fcntl(fd, F_SETFL, saved.outFlags);
 }
 
 void giveBack() {
@@ -128,7 +146,7 @@ void giveBack() {
   // Written without blocking (the program may have died inside a write that
   // had the descriptor non-blocking), then the descriptor's flags restored.
   if (fd >= 0 && saved.outFlags >= 0) fcntl(fd, F_SETFL, saved.outFlags | O_NONBLOCK);
-  writeRestoreSequence();
+  writeSequence(saved.sequence, saved.sequenceLength);
   if (fd >= 0 && saved.outFlags >= 0) fcntl(fd, F_SETFL, saved.outFlags);
   if (saved.haveSettings) tcsetattr(saved.inFd, TCSANOW, &saved.settings);
 }

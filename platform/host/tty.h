@@ -18,12 +18,17 @@ std::optional<Size> windowSize(int fd);
 // give it back: its settings, and `restoreSequence` (at most 255 bytes) to
 // write to `outFd`. From now on exit and SIGSEGV, SIGBUS, SIGFPE and SIGABRT
 // give it back too. Returns false when `inFd` is no terminal (the sequence
-// is still written on the way out).
-bool takeOver(int inFd, int outFd, std::string_view restoreSequence);
+// is still written on the way out). `takeSequence` (at most 255 bytes) is
+// what takeBack() writes when it takes the terminal over again.
+bool takeOver(int inFd, int outFd, std::string_view restoreSequence,
+              std::string_view takeSequence = {});
 // Writes the restore sequence and puts the settings back; async-signal-safe;
 // does nothing when the terminal is not taken over.
 void giveBack();
 bool takenOver();
+// After a giveBack(): raw mode and the take sequence again, as takeOver() left
+// the terminal; async-signal-safe; does nothing unless takeOver() was called.
+void takeBack();
 
 // Writes what the descriptor takes now without waiting; returns the number
 // of bytes written, or -1 when the descriptor failed (not when it is full).

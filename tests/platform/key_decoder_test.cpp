@@ -300,6 +300,38 @@ TEST(KeyDecoder, PasteKeepsItsTextButNotItsMarkers) {
   EXPECT_EQ(decodeAll("\x1b[200~hi\r\x1b[201~"), (Keys{0x2368, 0x1769, 0x1C0D}));
 }
 
+TEST(KeyDecoder, EveryLineEndInAPasteIsEnter) {
+  constexpr uint16_t kEnter = 0x1C0D, kA = 0x1E61, kB = 0x3062, kCtrlJ = 0x240A;
+  const struct {
+    std::string bytes;
+    Keys keys;
+  } cases[] = {
+      {"\x1b[200~a\nb\n\x1b[201~", {kA, kEnter, kB, kEnter}},
+      {"\x1b[200~a\r\nb\r\n\x1b[201~", {kA, kEnter, kB, kEnter}},
+      {"\x1b[200~a\rb\r\x1b[201~", {kA, kEnter, kB, kEnter}},
+      {"\x1b[200~a\n\n\r\n\r\rb\x1b[201~", {kA, kEnter, kEnter, kEnter, kEnter, kEnter, kB}},
+      // Typed, not pasted: a line feed is Ctrl-J, as before and after a paste.
+      {"a\n\x1b[200~\n\x1b[201~\nb", {kA, kCtrlJ, kEnter, kCtrlJ, kB}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodeAll(c.bytes), c.keys) << printable(c.bytes);
+    KeyDecoder decoder;
+    Keys keys;
+    for (char ch : c.bytes) decoder.feed(std::string(1, ch), keys);
+    decoder.flush(keys);
+    EXPECT_EQ(keys, c.keys) << "byte by byte: " << printable(c.bytes);
+    EXPECT_FALSE(decoder.inPaste());
+  }
+  // A pause in a paste (a flush) does not end it.
+  KeyDecoder decoder;
+  Keys keys;
+  decoder.feed("\x1b[200~a", keys);
+  decoder.flush(keys);
+  EXPECT_TRUE(decoder.inPaste());
+  decoder.feed("\n", keys);
+  EXPECT_EQ(keys, (Keys{kA, kEnter}));
+}
+
 TEST(KeyDecoder, ByteThatCannotBelongEndsSequenceAndIsDecoded) {
   EXPECT_EQ(decodeAll("\x1b[1\x03"), Keys{0x2E03});
   EXPECT_EQ(decodeAll("\x1b[1;5\x1b[A"), Keys{0x4800});

@@ -1,5 +1,6 @@
 #include "platform/runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -143,6 +144,28 @@ TEST_F(Runner, TerminationSignalEndsWith128PlusItsNumber) {
             }),
             128 + SIGTERM);
   EXPECT_EQ(firstLine(readFile(dump_)), "end: signal " + std::to_string(SIGTERM));
+}
+
+TEST_F(Runner, NoTerminalAndNoKeyScriptIsAnErrorBeforeTheProgram) {
+  unsetenv("PCHOST_DISPLAY");
+  unsetenv("PCHOST_DUMP");
+  int savedIn = dup(0);
+  int null = open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0);
+  dup2(null, 0);
+  close(null);
+  bool ran = false;
+  int status = run([&](Pc&) {
+    ran = true;
+    return 0;
+  });
+  dup2(savedIn, 0);
+  close(savedIn);
+  EXPECT_EQ(status, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(stderr_,
+            "runner_test: needs a terminal, or a headless run with a key script "
+            "(PCHOST_DISPLAY=headless, PCHOST_KEYS or PCHOST_KEYS_FILE)\n");
 }
 
 TEST_F(Runner, NoDumpUnlessAsked) {

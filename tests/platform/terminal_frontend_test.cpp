@@ -256,6 +256,61 @@ TEST_F(TerminalFrontEndTest, HangupOfTheTerminalEndsTheWaitForAKey) {
   fe.stop(machine);
 }
 
+// A program that polls (the workbench) ends too, and at once.
+TEST_F(TerminalFrontEndTest, HangupOfTheTerminalEndsAPollingProgram) {
+  TerminalFrontEnd fe(options());
+  Pc machine(settings_, fe);
+  {
+    TerminalReader reader(master_);
+    fe.start(machine);
+    type("k");
+    fe.waitForKey(machine);
+  }
+  close(master_);
+  master_ = open("/dev/null", O_RDONLY);  // for TearDown
+  EXPECT_EQ(machine.bios().popKey(), std::optional<uint16_t>(0x256B));
+  auto started = std::chrono::steady_clock::now();
+  try {
+    for (int i = 0; i < 300; ++i) fe.pollKey(machine, true);
+    ADD_FAILURE() << "the polls went on after the hangup";
+  } catch (const MachineStop& stop) {
+    EXPECT_EQ(stop.reason, MachineStop::Reason::signal);
+    EXPECT_EQ(stop.signal, SIGHUP);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  fe.stop(machine);
+}
+
+// More keys than the front end holds arrive while the program is busy (a
+// paste): the rest waits in the terminal until there is room, none is lost.
+TEST_F(TerminalFrontEndTest, KeysBeyondTheQueueWaitInTheTerminal) {
+  TerminalReader reader(master_);
+  TerminalFrontEnd fe(options());
+  Pc machine(settings_, fe);
+  fe.start(machine);
+  std::string text;
+  for (int i = 0; i < 800; ++i) text += char('a' + i % 26);
+  type(text);
+  std::this_thread::sleep_for(50ms);
+  // The exec loop hands input over whenever the descriptor is readable; with
+  // the queue full it stops watching it.
+  int rounds = 0;
+  while (fe.inputFd() >= 0 && rounds < 100) {
+    fe.inputReady(machine);
+    ++rounds;
+  }
+  EXPECT_EQ(fe.inputFd(), -1) << "still reading with the ring and queue full";
+  std::string got;
+  auto until = std::chrono::steady_clock::now() + 10s;
+  while (got.size() < text.size() && std::chrono::steady_clock::now() < until) {
+    fe.pollKey(machine, true);
+    while (auto k = machine.bios().popKey()) got += char(*k & 0xFF);
+  }
+  EXPECT_EQ(got, text);
+  EXPECT_EQ(fe.inputFd(), slave_);
+  fe.stop(machine);
+}
+
 // A process that dies without calling stop() still gives the terminal back.
 TEST_F(TerminalFrontEndTest, TerminalIsGivenBackAtExitAndOnFatalSignals) {
   enum class Death { exit, abort, segv };

@@ -192,19 +192,76 @@ TEST(TerminalRender, ControlBytesInScreenMemoryAreNeverSentRaw) {
   }
 }
 
-TEST(TerminalRender, SmallerTerminalGetsWhatFits) {
+// Row r of the screen shows the letter 'a' + r in every cell.
+ScreenImage rowLetters(int rows, int columns) {
+  ScreenImage s = screenOf(rows, columns);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      s.cells[size_t(r * columns + c)] = uint16_t(0x0700 | ('a' + r));
+  return s;
+}
+
+std::string rowsOfLetters(int firstRow, int rows, int columns) {
+  std::string text;
+  for (int r = firstRow; r < firstRow + rows; ++r)
+    text += std::string(size_t(columns), char('a' + r));
+  return text;
+}
+
+TEST(TerminalRender, SmallerTerminalShowsThePartAroundTheCursorAndTheSizeNeeded) {
   TerminalRenderer r;
   r.resize(10, 40);
-  ScreenImage s = screenOf(25, 80, 0x0741);
+  ScreenImage s = rowLetters(25, 80);
   s.cursorShape = 0x0607;
-  s.cursorRow = 20;  // below the terminal: not shown
+  s.cursorRow = 20;
+  s.cursorColumn = 50;
   std::string out = render(r, s);
-  EXPECT_EQ(textOf(out), std::string(400, 'A'));
+  const std::string notice = "The PC needs 80x25 (this terminal: 40x10";  // cut to 40 columns
+  // Nine rows of the screen, the last the cursor's, its column the last shown.
+  EXPECT_EQ(textOf(out), rowsOfLetters(12, 9, 40) + notice);
   for (auto [row, col] : positionsIn(out)) {
     EXPECT_LE(row, 10);
     EXPECT_LE(col, 40);
   }
-  EXPECT_EQ(out.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[10;1H\x1b[0;7m" + notice), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[9;40H"), std::string::npos) << "cursor";
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+
+  // Within the part shown the cursor moves alone; out of it, the part follows.
+  s.cursorRow = 14;
+  out = render(r, s);
+  EXPECT_EQ(out, "\x1b[3;40H");
+  s.cursorRow = 3;
+  s.cursorColumn = 2;
+  out = render(r, s);
+  EXPECT_EQ(out.rfind(kClear, 0), 0u);
+  EXPECT_EQ(textOf(out), rowsOfLetters(3, 9, 40) + notice);
+  EXPECT_NE(out.find("\x1b[1;1H"), std::string::npos) << "cursor at the top left of the part";
+
+  // A hidden cursor leaves the part where it is.
+  s.cursorShape = 0x2000;
+  s.cursorRow = 24;
+  s.cells[3 * 80 + 5] = 0x0721;
+  out = render(r, s);
+  EXPECT_EQ(textOf(out), "!");
+  EXPECT_NE(out.find("\x1b[1;4H"), std::string::npos) << ::testing::PrintToString(out);
+
+  // Grown back to 80x25: everything, without the notice.
+  r.resize(25, 80);
+  out = render(r, s);
+  EXPECT_EQ(out.rfind(kClear, 0), 0u);
+  std::string all = rowsOfLetters(0, 25, 80);
+  all[3 * 80 + 5] = '!';
+  EXPECT_EQ(textOf(out), all);
+}
+
+TEST(TerminalRender, NarrowTerminalWithRowsToSpareHasTheNoticeBelowTheScreen) {
+  TerminalRenderer r;
+  r.resize(30, 60);
+  std::string out = render(r, rowLetters(25, 80));
+  EXPECT_EQ(textOf(out), rowsOfLetters(0, 25, 60) + "The PC needs 80x25 (this terminal: 60x30)" +
+                             std::string(19, ' '));
+  EXPECT_NE(out.find("\x1b[26;1H"), std::string::npos);
 }
 
 TEST(TerminalRender, LargerTerminalGetsScreenAtTopLeft) {

@@ -1,15 +1,21 @@
-// The terminal front end for real: termprobe runs in a tmux pane on a private
-// tmux server; the pane's contents, colours and modes are read back with
-// capture-pane and display-message, keys are typed with send-keys.
+// The terminal front end for real: termprobe (or a program of the PC) runs in
+// a tmux pane on a private tmux server; the pane's contents, colours and modes
+// are read back with capture-pane and display-message, keys are typed with
+// send-keys and pasted with paste-buffer.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,7 +29,64 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kProbe = std::string(PCHOST_BINARY_DIR) + "/programs/termprobe";
+const std::string kQuillo = std::string(PCHOST_BINARY_DIR) + "/quillo";
 constexpr auto kPatience = 20s;
+// How long the programs in a pane get to end on SIGHUP before they are killed.
+constexpr auto kEndPatience = 10s;
+
+// The text of /proc/PID/stat, empty once the process has gone (reading it
+// then fails, which a stream would throw for).
+std::string procStat(const std::string& pid) {
+  std::string text;
+  int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY);
+  if (fd < 0) return text;
+  char buf[1024];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+  close(fd);
+  return n < 0 ? std::string() : text;
+}
+
+// The processes of session `session` (everything started in a pane, which
+// is the session of its terminal) that have not ended, read from /proc
+// (zombies have ended; their parent will reap them).
+std::vector<pid_t> processesInSession(pid_t session) {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* entry = readdir(proc)) {
+    char* digitsEnd = nullptr;
+    long pid = std::strtol(entry->d_name, &digitsEnd, 10);
+    if (pid <= 0 || *digitsEnd) continue;
+    std::string stat = procStat(entry->d_name);
+    size_t end = stat.rfind(')');
+    if (end == std::string::npos || end + 2 >= stat.size()) continue;
+    std::istringstream fields(stat.substr(end + 2));
+    char state = 0;
+    long parent = 0, group = 0, sid = 0;
+    if (fields >> state >> parent >> group >> sid && sid == session && state != 'Z')
+      found.push_back(pid_t(pid));
+  }
+  closedir(proc);
+  return found;
+}
+
+char processState(pid_t pid) {
+  std::string stat = procStat(std::to_string(pid));
+  size_t end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
+}
+
+// The terminal modes of a pane's terminal, read from outside.
+termios modesOf(const std::string& tty) {
+  termios t{};
+  int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    tcgetattr(fd, &t);
+    close(fd);
+  }
+  return t;
+}
 
 std::string shellQuote(const std::string& s) {
   std::string out = "'";
@@ -139,9 +202,37 @@ class TmuxPane {
     pidFile_ = ::testing::TempDir() + socket_ + ".pid";
     std::remove(pidFile_.c_str());
   }
+  // Ends everything the pane started, whatever the test's outcome: the
+  // programs get SIGHUP while their terminal still stands (a closing terminal
+  // would send SIGCONT as well, which can upset a sanitizer's leak check at
+  // exit), then the server goes, then whatever is left of the pane's session
+  // is killed.
   ~TmuxPane() {
+    pid_t session = panePid();
+    if (session > 0) {
+      for (pid_t pid : processesInSession(session)) {
+        if (pid == session) continue;  // the pane's shell, or the sleep it became
+        kill(pid, SIGHUP);
+        if (processState(pid) == 'T') kill(pid, SIGCONT);
+      }
+      auto until = std::chrono::steady_clock::now() + kEndPatience;
+      while (std::chrono::steady_clock::now() < until) {
+        std::vector<pid_t> left = processesInSession(session);
+        if (left.empty() || (left.size() == 1 && left[0] == session)) break;
+        std::this_thread::sleep_for(20ms);
+      }
+    }
     tmux("kill-server");
+    if (session > 0)
+      for (pid_t pid : processesInSession(session)) kill(pid, SIGKILL);
     std::remove(pidFile_.c_str());
+  }
+
+  // The pane's first process: the shell that runs the command, leader of the
+  // session everything in the pane runs in. 0 when there is no pane.
+  pid_t panePid() {
+    std::string out = tmux("display-message -p -t probe '#{pane_pid}'");
+    return pid_t(std::atoi(out.c_str()));
   }
 
   std::string tmux(const std::string& args) {
@@ -152,12 +243,18 @@ class TmuxPane {
   // shows its exit status and the terminal modes.
   void start(const std::string& environment, const std::string& probeArgs = "", int columns = 80,
              int rows = 25) {
+    run(environment, shellQuote(kProbe) + " " + probeArgs, columns, rows);
+  }
+
+  // Runs `program` (a shell command line) in the pane the same way.
+  void run(const std::string& environment, const std::string& program, int columns = 80,
+           int rows = 25) {
     std::string command =
         "env -u NO_COLOR -u LC_ALL -u LC_CTYPE -u PCHOST_KEYS -u PCHOST_KEYS_FILE "
-        "-u PCHOST_DUMP PCHOST_DISPLAY=terminal "
+        "-u PCHOST_DUMP -u PCHOST_ADAPTER PCHOST_DISPLAY=terminal "
         "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0 "
         "TERMPROBE_PIDFILE=" +
-        shellQuote(pidFile_) + " " + environment + " " + shellQuote(kProbe) + " " + probeArgs +
+        shellQuote(pidFile_) + " " + environment + " " + program +
         "; echo EXIT=$?; stty -a; exec sleep 600";
     std::string out = tmux("new-session -d -s probe -x " + std::to_string(columns) + " -y " +
                            std::to_string(rows) + " " + shellQuote(command));
@@ -173,6 +270,15 @@ class TmuxPane {
     return out;
   }
   void sendKeys(const std::string& args) { tmux("send-keys -t probe " + args); }
+  // Pastes `text` as a terminal does, with bracketed paste when the program
+  // asked for it and line feeds kept.
+  void paste(const std::string& text) {
+    std::string file = ::testing::TempDir() + socket_ + ".paste";
+    std::ofstream(file, std::ios::binary) << text;
+    tmux("load-buffer -b pasted " + shellQuote(file));
+    tmux("paste-buffer -p -r -b pasted -t probe");
+    std::remove(file.c_str());
+  }
 
   bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds patience = kPatience) {
     auto until = std::chrono::steady_clock::now() + patience;
@@ -218,6 +324,15 @@ class TmuxPane {
     EXPECT_EQ(format("#{alternate_on}"), "0") << why;
     EXPECT_EQ(format("#{cursor_flag}"), "1") << why;
     EXPECT_EQ(format("#{wrap_flag}"), "1") << why;
+    expectPlainPaste(why);
+  }
+
+  // Bracketed paste is off: a paste reaches the terminal (which echoes it,
+  // control characters as ^X) without the markers.
+  void expectPlainPaste(const std::string& why) {
+    paste("PASTECHECK");
+    EXPECT_TRUE(waitForText("PASTECHECK")) << why << capture();
+    EXPECT_EQ(capture().find("[200~"), std::string::npos) << why << capture();
   }
 
  private:
@@ -413,6 +528,185 @@ TEST(TerminalTmux, ResizeRedraws) {
   EXPECT_EQ(large[4], "TERMPROBE READY");
   for (size_t r = 25; r < large.size(); ++r) EXPECT_EQ(large[r], "") << "row " << r;
   EXPECT_EQ(pane.format("#{window_width}x#{window_height}"), "100x30");
+}
+
+// A fresh directory for a test's files.
+std::filesystem::path scratchDirectory(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                              ("tmux-" + name + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The cell column at which `text` begins in a captured line, or -1.
+int cellColumnOf(const std::string& line, const std::string& text) {
+  size_t at = line.find(text);
+  if (at == std::string::npos) return -1;
+  int column = 0;
+  for (size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+  return column;
+}
+
+TEST(TerminalTmux, PasteIntoTheEditorArrivesWholeWithItsLines) {
+  std::filesystem::path dir = scratchDirectory("paste");
+  std::ofstream(dir / "PASTE.HLS", std::ios::binary) << "";
+  TmuxPane pane;
+  pane.run(kUtf8, "sh -c " + shellQuote("cd " + shellQuote(dir.string()) + " && exec " +
+                                        shellQuote(kQuillo) + " PASTE.HLS"));
+  ASSERT_TRUE(pane.waitForText("F2-Save")) << pane.capture();
+
+  // 800 bytes: 21 lines ended by line feeds, and the start of a 22nd.
+  std::string text;
+  for (int i = 0; text.size() < 800; ++i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "line %02d abcdefghijklmnopqrstuvwxyz01\n", i);
+    text += line;
+  }
+  text.resize(800);
+  pane.paste(text);
+  ASSERT_TRUE(pane.waitForText("Line 22   Col 24")) << pane.capture();
+  pane.sendKeys("F2");
+
+  // Saved with DOS line ends: every pasted line is a line of its own.
+  std::string want;
+  for (char c : text) want += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string saved;
+  pane.waitFor([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().extension() == ".hls" || entry.path().extension() == ".HLS") {
+        saved = readFile(entry.path());
+        if (saved.rfind(want, 0) == 0) return true;
+      }
+    return false;
+  });
+  EXPECT_EQ(saved.substr(0, want.size()), want);
+  std::filesystem::remove_all(dir);
+}
+
+// As a user does it: the probe started from an interactive shell with job
+// control, stopped, and brought back with fg.
+TEST(TerminalTmux, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
+  TmuxPane pane;
+  pane.run(kUtf8, "PS1=READY-PROMPT- bash --norc --noprofile --noediting -i");
+  ASSERT_TRUE(pane.waitForText("READY-PROMPT-")) << pane.capture();
+  pane.sendKeys(shellQuote(kProbe) + " Enter");
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  pid_t pid = pane.probePid();
+  ASSERT_GT(pid, 0);
+  std::string tty = pane.format("#{pane_tty}");
+
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(pane.waitFor([&] { return processState(pid) == 'T'; })) << "not stopped";
+  ASSERT_TRUE(pane.waitForText("Stopped")) << pane.capture();
+  // The shell's screen, with the terminal's modes as they were before.
+  EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+  EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+  EXPECT_EQ(pane.format("#{wrap_flag}"), "1");
+  pane.expectPlainPaste("while stopped");
+  pane.sendKeys("C-u");  // the shell's line is empty again
+
+  pane.sendKeys("fg Enter");
+  ASSERT_TRUE(pane.waitFor([&] {
+    return pane.format("#{alternate_on}") == "1" &&
+           pane.capture().find("TERMPROBE READY") != std::string::npos;
+  })) << pane.capture();
+  EXPECT_EQ(pane.format("#{wrap_flag}"), "0");
+  termios raw = modesOf(tty);
+  EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
+  std::vector<std::string> lines = linesOf(pane.capture());
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "0123456789ABCDEF");
+  EXPECT_EQ(lines[7], "KEYS:");
+  // A key arrives at once, without Enter.
+  pane.sendKeys("z");
+  ASSERT_TRUE(pane.waitFor([&] { return !pane.keyWords().empty(); })) << pane.capture();
+  EXPECT_EQ(pane.keyWords(), std::vector<std::string>{"2C7A"});
+
+  pane.sendKeys("C-x");
+  ASSERT_TRUE(pane.waitForText("READY-PROMPT-")) << pane.capture();
+  pane.sendKeys("'echo EXIT=$?; stty -a' Enter");
+  ASSERT_TRUE(pane.waitForText("EXIT=7")) << pane.capture();
+  pane.expectTerminalRestored("after a suspend and resume");
+}
+
+TEST(TerminalTmux, NoColourShowsTheSelectedLink) {
+  std::filesystem::path dir = scratchDirectory("links");
+  std::ofstream(dir / "LINKS.HLS", std::ios::binary)
+      << "!WINDOW 5 3 76 22\r\n!CATEGORY=MAIN \"Main\"\r\n ~(ONE)First link~\r\n"
+         " ~(TWO)Second link~\r\n!CATEGORY=ONE \"One\"\r\n one\r\n"
+         "!CATEGORY=TWO \"Two\"\r\n two\r\n";
+  TmuxPane pane;
+  pane.run(std::string(kUtf8) + " NO_COLOR=1",
+           "sh -c " + shellQuote("cd " + shellQuote(dir.string()) + " && exec " +
+                                 shellQuote(kQuillo) + " LINKS.HLS /DR"));
+  ASSERT_TRUE(pane.waitForText("Second link")) << pane.capture();
+  auto look = [&](const std::string& link) {
+    std::vector<std::string> lines = linesOf(pane.capture());
+    auto rows = parseCapture(pane.capture(true));
+    for (size_t r = 0; r < lines.size() && r < rows.size(); ++r) {
+      int c = cellColumnOf(lines[r], link);
+      if (c >= 0 && size_t(c) < rows[r].size()) return rows[r][size_t(c)];
+    }
+    ADD_FAILURE() << link << " not on the screen";
+    return Cell{};
+  };
+  auto same = [](const Cell& a, const Cell& b) {
+    return a.bold == b.bold && a.underline == b.underline && a.reverse == b.reverse &&
+           a.blink == b.blink && a.fg == b.fg && a.bg == b.bg;
+  };
+  // The first link is selected, and looks unlike the other; Down moves the
+  // selection, and the looks with it.
+  Cell selected = look("First link"), other = look("Second link");
+  EXPECT_FALSE(same(selected, other));
+  pane.sendKeys("Down");
+  ASSERT_TRUE(pane.waitFor([&] { return same(look("Second link"), selected); }))
+      << pane.capture(true);
+  EXPECT_TRUE(same(look("First link"), other));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TerminalTmux, SmallTerminalShowsTheCursorsPartAndTheSizeNeeded) {
+  TmuxPane pane;
+  // Five rows: four of the PC screen, the cursor's (row 5) the last of them.
+  pane.start(kUtf8, "", 30, 5);
+  ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+  std::vector<std::string> lines = linesOf(pane.capture());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "URBIKN");
+  EXPECT_EQ(lines[2], "TERMPROBE READY");
+  EXPECT_EQ(lines[4], "The PC needs 80x25 (this termi");
+  EXPECT_EQ(pane.format("#{cursor_y},#{cursor_x},#{cursor_flag}"), "3,10,1");
+
+  // Grown to 80x25, all of the screen and nothing else.
+  pane.tmux("resize-window -t probe -x 80 -y 25");
+  ASSERT_TRUE(pane.waitFor([&] { return linesOf(pane.capture())[0] == "0123456789ABCDEF"; }))
+      << pane.capture();
+  EXPECT_EQ(pane.capture().find("The PC needs"), std::string::npos);
+  EXPECT_EQ(linesOf(pane.capture())[4], "TERMPROBE READY");
+  EXPECT_EQ(pane.format("#{cursor_y},#{cursor_x}"), "5,10");
+}
+
+// Nothing a pane started is left running once its test is over, whatever
+// the programs in it do about the end of their terminal.
+TEST(TerminalTmux, NothingOfAPaneOutlivesIt) {
+  pid_t session = 0;
+  {
+    TmuxPane pane;
+    pane.start(kUtf8);
+    ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
+    session = pane.panePid();
+    ASSERT_GT(session, 0);
+    ASSERT_GT(pane.probePid(), 0);
+    ASSERT_EQ(processesInSession(session).size(), 2u) << "the shell and the probe";
+  }
+  EXPECT_EQ(processesInSession(session), std::vector<pid_t>{});
 }
 
 }  // namespace
