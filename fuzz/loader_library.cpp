@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/scratch_folder.h"
 #include "loader/file_check.h"
 #include "loader/machine.h"
 #include "loader/screen_image.h"
@@ -26,10 +27,7 @@ void check(bool ok) {
 }
 
 std::string makeDrive() {
-  std::string tmpl =
-      (std::filesystem::temp_directory_path() / "loader-library-fuzz-XXXXXX").string();
-  check(mkdtemp(tmpl.data()) != nullptr);
-  return tmpl;
+  return fuzzing::scratchFolder("loader-library-fuzz");
 }
 
 struct Machine {
@@ -37,10 +35,6 @@ struct Machine {
     mirtax::setMachine(pc);
     mirtax::buildPageTable(0x8000);
     mirtax::resetScreenDefaults();
-  }
-  ~Machine() {
-    std::error_code ignored;
-    std::filesystem::remove_all(settings.driveC, ignored);
   }
   static pc::Settings make() {
     pc::Settings s;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "loader/channel.h"
 #include "loader/interpreter.h"
 #include "loader/machine.h"
@@ -36,9 +37,7 @@ class EnterKeys : public pc::FrontEnd {
 };
 
 std::string scratchDrive() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "loader-stream-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) std::abort();
-  return tmpl;
+  return fuzzing::scratchFolder("loader-stream");
 }
 
 // The tone log of the PC grows with every refused command; a fresh PC now
@@ -51,10 +50,6 @@ struct Machine {
     pc = std::make_unique<pc::Pc>(settings, fe);
     mirtax::setMachine(*pc);
     freeBeforeInstall = pc->dos().largestFree();
-  }
-  ~Machine() {
-    std::error_code ignored;
-    std::filesystem::remove_all(drive, ignored);
   }
 
   bool loaderResident() const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/scratch_folder.h"
 #include "platform/bios.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -40,18 +41,12 @@ class EscFrontEnd : public pc::FrontEnd {
 
 struct Machine {
   Machine() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo-fuzz-XXXXXX").string();
-    directory = mkdtemp(pattern.data()) ? pattern : "";
-    check(!directory.empty());
+    directory = fuzzing::scratchFolder("quillo-fuzz");
     settings.driveC = directory;
     pc = std::make_unique<pc::Pc>(settings, frontEnd);
     quillo::setMachine(*pc);
     quillo::LoadColourRoles(false);
     quillo::InitConsole();
-  }
-  ~Machine() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
   }
   std::string path(const char* name) const { return directory + "/" + name; }
   size_t fileCount() const {

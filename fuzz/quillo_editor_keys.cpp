@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/scratch_folder.h"
 #include "platform/bios.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -73,20 +74,8 @@ class KeyFrontEnd : public pc::FrontEnd {
   }
 };
 
-// A scratch folder for drive C:, removed when the process ends (the string
-// is never destroyed, so the exit handler can still read it).
 const std::string& Drive() {
-  static const std::string& path = *new std::string([] {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "quillo-editor-fuzz-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Drive(), ignored);
-    });
-    return tmpl;
-  }());
-  return path;
+  return fuzzing::scratchFolder("quillo-editor-fuzz");
 }
 
 bool isLineStart(const quillo::EditorControl& e, uint16_t p) {

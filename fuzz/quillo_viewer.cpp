@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "platform/bios.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -34,20 +35,8 @@ class EscFrontEnd : public pc::FrontEnd {
   bool virtualClock() const override { return true; }
 };
 
-// A scratch folder for drive C:, removed when the process ends (the string
-// is never destroyed, so the exit handler can still read it).
 const std::string& Drive() {
-  static const std::string& path = *new std::string([] {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "quillo-viewer-fuzz-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Drive(), ignored);
-    });
-    return tmpl;
-  }());
-  return path;
+  return fuzzing::scratchFolder("quillo-viewer-fuzz");
 }
 
 }  // namespace
