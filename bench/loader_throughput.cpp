@@ -2,7 +2,7 @@
 // (no commands) under mirtax '/C="cat FILE"' on the headless PC, and in the
 // same run the same text goes through tmux (detached, 80 x 25) and through
 // script(1). Prints the best of a few runs of each and the ratios; the goals
-// are to be faster than tmux and at most 1.2 times script.
+// are to be faster than tmux and at most 1.15 times script.
 //
 //   bench_loader_throughput [runs]
 #include <unistd.h>
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   if (!allOk) std::printf("the screen did not end with the text's last line, or a command ran\n");
   if (tmuxThere) std::printf("mirtax / tmux:   %.2f (goal: below 1)\n", best(loader) / best(tmux));
   if (scriptThere)
-    std::printf("mirtax / script: %.2f (goal: at most 1.2)\n", best(loader) / best(script));
+    std::printf("mirtax / script: %.2f (goal: at most 1.15)\n", best(loader) / best(script));
   std::remove(file.c_str());
   rmdir(dir.c_str());
   return allOk ? 0 : 1;
