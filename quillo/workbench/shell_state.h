@@ -27,9 +27,11 @@ struct ShellState {
   bool unsavedChanges = false;  // the text differs from the file although not marked modified
   RecentFiles recentFiles;
   pc::Line panelLine;  // the line the help panel was last built from
-  // The status callback does its work on one poll in pollInterval + 2.
+  // The status callback does its work once per timer tick (18.2 a second),
+  // and on a clock that stands still at least on one poll in pollInterval + 2.
   uint16_t pollCount = 2500;
   uint16_t pollInterval = 2500;
+  uint32_t refreshTick = 0;  // the BIOS tick count at the last refresh
   pc::BoundedString<20> lastClock;  // " HH:MM " as last shown
 };
 

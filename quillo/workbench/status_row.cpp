@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/layout.h"
 #include "quillo/editor/editor.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/machine.h"
@@ -15,6 +16,14 @@ namespace quillo {
 namespace {
 
 constexpr int kClockColumn = 65, kLockColumn = 72, kStatusRow = 25;
+
+// The timer tick count at 0040h:006Ch, which every keyboard call brings up
+// to date: read from memory, it costs the poll nothing.
+uint32_t TimerTicks() {
+  const pc::Memory& memory = machine().memory();
+  using pc::layout::biosData, pc::layout::bda::ticks;
+  return memory.word(biosData, ticks) | uint32_t(memory.word(biosData, ticks + 2)) << 16;
+}
 
 void ShowClock() {
   pc::Regs r;
@@ -57,7 +66,9 @@ void ShowLockKeys(uint16_t lockState) {
 
 void StatusCallback(uint16_t changed, uint16_t lockState) {
   ShellState& shell = Shell();
-  if (shell.pollCount > shell.pollInterval) {
+  const uint32_t tick = TimerTicks();
+  if (tick != shell.refreshTick || shell.pollCount > shell.pollInterval) {
+    shell.refreshTick = tick;
     shell.pollCount = 0;
     ShowClock();
     ShowLockKeys(lockState);

@@ -129,11 +129,23 @@ TEST(WorkbenchCurrentLine, LfLinesAreLinesToo) {
   EXPECT_EQ(next, 25u);
 }
 
-TEST(WorkbenchStatusRow, RefreshesOnlyEveryIntervalButLockKeysAtOnce) {
+// The timer tick count the BIOS keeps at 0040h:006Ch.
+uint32_t Ticks(const UiMachine& m) {
+  return m.pc.memory().word(0x40, 0x6C) | uint32_t(m.pc.memory().word(0x40, 0x6E)) << 16;
+}
+
+// Lets `ms` milliseconds of the PC's clock pass, as seen by the next poll.
+void Pass(UiMachine& m, uint32_t ms) {
+  m.pc.delay(ms);
+  m.pc.bios().updateTicks();
+}
+
+TEST(WorkbenchStatusRow, AStillClockRefreshesEveryIntervalButLockKeysAtOnce) {
   PanelMachine m;
   m.fill('.');
   Shell().framed = false;
   Shell().pollCount = 0;
+  Shell().refreshTick = Ticks(m);  // no tick passes in this test
   for (int i = 0; i <= 2500; ++i) StatusCallback(0, 0);
   EXPECT_EQ(m.text(25, 65, 80), std::string(16, '.'));
   StatusCallback(0, lockBit::caps | lockBit::scroll);  // the 2502nd call
@@ -143,6 +155,53 @@ TEST(WorkbenchStatusRow, RefreshesOnlyEveryIntervalButLockKeysAtOnce) {
   EXPECT_EQ(m.attr(72, 25), Colour(Role::editorHighlight));
   StatusCallback(1, lockBit::num);
   EXPECT_EQ(m.text(25, 72, 79), "   NL   ");
+}
+
+// However rarely the keyboard is polled, a refresh comes at the first poll of
+// every timer tick (55 ms): the clock, the lock keys and the panel.
+TEST(WorkbenchStatusRow, RefreshesAtTheFirstPollOfEachTimerTick) {
+  PanelMachine m;
+  m.fill('.');
+  theEditor().y1 = 1;  // status line on row 2
+  Window(2, 3, 79, 20);
+  Shell().pollCount = 0;
+  Shell().refreshTick = Ticks(m);
+  PutText(0x07, 2, 5, "!delay 100");
+  SetCursorOnScreen({10, 5});
+  StatusCallback(0, lockBit::caps);
+  EXPECT_EQ(m.text(25, 72, 73), "..");  // the same tick: nothing yet
+  EXPECT_EQ(m.text(23), std::string(80, '.'));
+  Pass(m, 60);
+  StatusCallback(0, lockBit::caps);
+  EXPECT_EQ(m.text(25, 72, 73), "CL");
+  EXPECT_EQ(m.text(25, 65, 65), " ");
+  EXPECT_EQ(m.text(23, 1, 9), " !DELAY #");
+
+  // The cursor moves to another line: the panel follows a tick later.
+  PutText(0x07, 2, 6, "!page 2");
+  SetCursorOnScreen({10, 6});
+  Pass(m, 60);
+  StatusCallback(0, lockBit::caps);
+  EXPECT_EQ(m.text(23, 1, 8), " !PAGE #");
+}
+
+// A refresh that comes while the cursor is on the editor's status line (the
+// editor polls while it draws) builds no panel; the next tick does.
+TEST(WorkbenchStatusRow, APanelMissedWhileTheEditorDrawsComesAtTheNextTick) {
+  PanelMachine m;
+  m.fill(' ');
+  theEditor().y1 = 1;
+  Window(2, 3, 79, 20);
+  PutText(0x07, 2, 5, "!border 2");
+  SetCursorOnScreen({10, 2});  // on the status line
+  Shell().pollCount = Shell().pollInterval + 1;
+  StatusCallback(0, 0);
+  EXPECT_EQ(m.text(23), std::string(80, ' '));
+  SetCursorOnScreen({10, 5});
+  for (int i = 0; i < 5; ++i) StatusCallback(0, 0);
+  Pass(m, 60);
+  StatusCallback(0, 0);
+  EXPECT_EQ(m.text(23, 1, 10), " !BORDER #");
 }
 
 TEST(WorkbenchStatusRow, BuildsThePanelFromTheCursorRow) {
