@@ -17,9 +17,11 @@ namespace {
 constexpr char kCtrlC = 0x03, kCtrlG = 0x07, kCtrlN = 0x0E, kCtrlP = 0x10, kCtrlR = 0x12,
                kCtrlT = 0x14;
 constexpr char kExitCharacters[] = {kCtrlC, kCtrlG, kCtrlN, kCtrlP, kCtrlR, kCtrlT};
-// Alt-E, Alt-R, Alt-D, Alt-U, Alt-P, Alt-S, Alt-X and Alt-F1, in the order of
-// the workbench's actions 1-8.
+// Alt-E, Alt-R, Alt-D, Alt-U, Alt-P, Alt-S, Alt-X and Alt-F1 end a visit.
 constexpr char kExitScanCodes[] = {0x12, 0x13, 0x20, 0x16, 0x19, 0x1F, 0x2D, 0x68};
+// The workbench's actions 1-8 by scan code: the menu keys Alt-E ... Alt-X and
+// F1 (the on-line help). Any other key, Alt-F1 among them, opens the menu bar.
+constexpr char kActionScanCodes[] = {0x12, 0x13, 0x20, 0x16, 0x19, 0x1F, 0x2D, 0x3B};
 constexpr int kBackToEditor = 1, kMainMenu = 12;
 constexpr std::string_view kOnlineHelpStatus =
     "  F1-Contents    BackSpace-Previous    Esc-QuitHelp";
@@ -112,7 +114,7 @@ bool Answer(const ViewResult& result) {
 
 int NextAction(const ViewResult& result) {
   if (!result.extended()) return kBackToEditor;
-  const std::string_view scans(kExitScanCodes, sizeof kExitScanCodes);
+  const std::string_view scans(kActionScanCodes, sizeof kActionScanCodes);
   size_t at = scans.find(char(result.code));
   return at == std::string_view::npos ? kMainMenu : int(at) + 1;
 }

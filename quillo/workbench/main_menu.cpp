@@ -26,10 +26,17 @@
 namespace quillo {
 namespace {
 
+// Not an item: the file chosen with Use shown again, without the picker.
+constexpr int kUsedFileAgain = 13;
+
 struct Workbench {
   const WorkbenchSettings& settings;
   int lastItem = action::edit;
   pc::FileName useMask{"*.HLP"};
+  pc::FileName usedFile{};  // the help file Use showed last
+  // The action whose screen the user left for the menu bar; Esc there goes
+  // back to it.
+  int menuOpenedFrom = action::edit;
 };
 
 bool HasWildcards(std::string_view name) {
@@ -113,7 +120,25 @@ int Use(Workbench& w) {
   AskFileName(name, pattern, " Use file: ", "*.HLP", ".HLP", cancelled);
   if (cancelled || name.empty()) return action::edit;
   w.useMask.assign(pattern);
+  w.usedFile.assign(name);
   return ShowHelpFile(viewer::VisitKind::anyFile, "Use: ", name);
+}
+
+// Where Esc in the menu bar leads: the editor, the preview or the viewer the
+// user came from (a viewer visit comes back at the page it left).
+int BackFromMenuBar(const Workbench& w) {
+  switch (w.menuOpenedFrom) {
+    case action::use:
+    case kUsedFileAgain:
+      return kUsedFileAgain;
+    case action::run:
+    case action::display:
+    case action::preview:
+    case action::onlineHelp:
+      return w.menuOpenedFrom;
+    default:
+      return action::edit;
+  }
 }
 
 int Edit() {
@@ -146,8 +171,12 @@ int Perform(Workbench& w, int code) {
       return -1;
     case action::onlineHelp:
       return ShowHelpFile(viewer::VisitKind::onlineHelp, "", w.settings.helpFile.view());
-    default:
-      return MenuSelection(w.lastItem);
+    case kUsedFileAgain:
+      return ShowHelpFile(viewer::VisitKind::anyFile, "Use: ", w.usedFile.view());
+    default: {
+      const int chosen = MenuSelection(w.lastItem);
+      return chosen == action::back ? BackFromMenuBar(w) : chosen;
+    }
   }
 }
 
@@ -191,6 +220,7 @@ int RunMainMenu(const WorkbenchSettings& settings) {
     // A cancelled quit goes back to the item used before eXit.
     if (code >= action::edit && code < action::exit) w.lastItem = code;
     DrawMenuBar(code == action::exit ? action::exit : w.lastItem, false);
+    if (code != action::menuBar) w.menuOpenedFrom = code;
     code = Perform(w, code);
     if (code >= 0) continue;
     DrawMenuBar(action::exit, false);

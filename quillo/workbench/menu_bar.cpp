@@ -39,8 +39,10 @@ int MenuKeyAction(uint8_t scanCode) {
 
 int MenuSelection(int& current) {
   if (current < 1 || current > kItemCount) current = 1;
-  StatusBar(std::string(" Select an option with ") + char(24) + char(25) +
-            " and Enter, or Alt-E,R,D,U,P,X");
+  const int opened = current;
+  // The glyphs of code 27 and 26: the arrows Left and Right.
+  StatusBar(std::string(" Select an option with ") + char(27) + char(26) +
+            " and Enter, or Alt-E,R,D,U,P,S,X");
   for (;;) {
     DrawMenuBar(current, true);
     const uint16_t code = ReadKeyCode();
@@ -50,6 +52,10 @@ int MenuSelection(int& current) {
       current = current == kItemCount ? 1 : current + 1;
     } else if (code == key::enter) {
       break;
+    } else if (code == key::esc) {
+      current = opened;
+      DrawMenuBar(current, false);
+      return action::back;
     } else if ((code & 0xFF) == 0) {
       if (const int chosen = MenuKeyAction(uint8_t(code >> 8)); chosen != 0) {
         if (chosen <= kItemCount) current = chosen;

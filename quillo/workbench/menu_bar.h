@@ -6,10 +6,11 @@
 
 namespace quillo {
 
-// Action codes of the main loop; a negative code asks to quit.
+// Action codes of the main loop; a negative code asks to quit. `back` is
+// the menu bar's answer to Esc: back to where the user opened it.
 namespace action {
-constexpr int edit = 1, run = 2, display = 3, use = 4, preview = 5, syntax = 6, exit = 7,
-              onlineHelp = 8, menuBar = 12;
+constexpr int back = 0, edit = 1, run = 2, display = 3, use = 4, preview = 5, syntax = 6,
+              exit = 7, onlineHelp = 8, menuBar = 12;
 }
 
 constexpr std::array<std::string_view, 7> kMenuItems = {"Edit",    "Run",    "Display", "Use",
@@ -25,7 +26,7 @@ int MenuKeyAction(uint8_t scanCode);
 
 // Lets the user choose an item with Left, Right and Enter or a menu key;
 // `current` is the highlighted item and is left on the choice. Returns the
-// action code.
+// action code, or action::back after Esc (with `current` as it was).
 int MenuSelection(int& current);
 
 }  // namespace quillo

@@ -228,6 +228,34 @@ TEST(QuilloSession, MenuKeysWorkFromTheViewer) {
   EXPECT_TRUE(Shows(DumpRows(scratch, 2), "F1-Help  F2-Save"));
 }
 
+// Alt-F1 opens the menu bar from the editor, the preview and the viewer; Esc
+// there goes back to where the user was, the viewer at the page it showed.
+TEST(QuilloSession, EscInTheMenuBarGoesBackToWhereItWasOpened) {
+  struct Case {
+    const char* keys;  // up to the menu bar; then Esc and a dump
+    const char* shows;
+    const char* alsoShows;
+  } cases[] = {
+      {"<A-F1>", " F1-Help  F2-Save  F3-Load", "Line 1"},
+      {"<A-p><A-F1>", " Esc-Return      Scroll:", "!WINDOW 5 5 60 15"},
+      {"<A-r>x<Enter><A-F1>", "Esc-Return     Run: ", "Back to the start."},
+      {"<A-r>x<Esc><A-u>H.HLP<Enter><Enter><A-F1>", "Esc-Return     Use: ", "Back to the start."},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    writeFile(scratch.drive() / "H.HLS", kHelpSource);
+    Outcome run = runQuillo(scratch, {"H.HLS"},
+                            {{"PCHOST_KEYS", std::string(c.keys) + "<dump><Esc><dump><A-x><A-x>"}});
+    EXPECT_EQ(run.status, 0) << c.keys << run.errors;
+    const Lines menu = DumpRows(scratch, 1), back = DumpRows(scratch, 2);
+    ASSERT_EQ(menu.size(), 25u) << c.keys;
+    EXPECT_EQ(menu[24].find(" Select an option with"), 0u) << c.keys << menu[24];
+    EXPECT_TRUE(Shows(back, c.shows)) << c.keys << "\n" << back[24];
+    EXPECT_TRUE(Shows(back, c.alsoShows)) << c.keys;
+    EXPECT_FALSE(Shows(back, " Select an option with")) << c.keys;
+  }
+}
+
 TEST(QuilloSession, ANameInAMissingDirectoryIsIllegalAndTheTextStays) {
   Scratch scratch;
   writeFile(scratch.drive() / "A.HLS", "text\r\n");

@@ -45,7 +45,8 @@ TEST_P(WorkbenchMenuSelection, ChoosesAnItem) {
   EXPECT_EQ(MenuSelection(current), c.action);
   EXPECT_EQ(current, c.current);
   EXPECT_TRUE(m.fe.keys.empty());
-  EXPECT_EQ(m.text(25, 1, 23), " Select an option with ");
+  // The arrows Left and Right (codes 27 and 26) and every menu key.
+  EXPECT_EQ(m.text(25, 1, 57), " Select an option with \x1B\x1A and Enter, or Alt-E,R,D,U,P,S,X");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"<Right><Right><Enter>", 1, 3, 3},
                       SelectionCase{"<Left><Enter>", 1, 7, 7},   // wraps to eXit
                       SelectionCase{"<Right><Enter>", 7, 1, 1},  // and back to Edit
-                      SelectionCase{"x<Esc><Up><Enter>", 4, 4, 4}, SelectionCase{"<A-s>", 1, 6, 6},
+                      SelectionCase{"x<Up><Enter>", 4, 4, 4}, SelectionCase{"<A-s>", 1, 6, 6},
+                      // Esc: back where the bar was opened, the highlight as it was.
+                      SelectionCase{"<Esc>", 3, action::back, 3},
+                      SelectionCase{"<Right><Right><Esc>", 3, action::back, 3},
                       SelectionCase{"<A-u>", 1, 4, 4}, SelectionCase{"<A-x>", 2, 7, 7},
                       SelectionCase{"<F1>", 5, 8, 5}));
 
