@@ -129,10 +129,14 @@ ViewResult View(uint8_t startCategory, std::string_view keys = {}, const ExitKey
 
 // The three ways the workbench enters the viewer.
 enum class VisitKind : uint8_t { onlineHelp = 1, compiledFile = 2, anyFile = 3 };
+// Where the visit is made from: the workbench, whose menu bar Alt-F1 opens,
+// or the DOS command line, where there is no menu bar and Alt-F1 stores
+// bookmark 1 like the other Alt-F keys.
+enum class VisitFrom : uint8_t { workbench, dos };
 // Opens `fileName` (unless the last visit of this kind left it open), runs
 // the viewer with the visit's keys and returns the workbench's next action:
-// 1 after Esc, 1-8 for Alt-E, R, D, U, P, S, X and Alt-F1, 12 otherwise.
-int Visit(VisitKind kind, std::string_view fileName);
+// 1 after Esc, 1-7 for Alt-E, R, D, U, P, S, X, 12 (the menu bar) otherwise.
+int Visit(VisitKind kind, std::string_view fileName, VisitFrom from = VisitFrom::workbench);
 // After a compilation: the next visits open their files again; the on-line
 // help keeps its saved place, the compiled file starts afresh.
 void ForgetOpenFiles();

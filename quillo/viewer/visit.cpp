@@ -17,8 +17,10 @@ namespace {
 constexpr char kCtrlC = 0x03, kCtrlG = 0x07, kCtrlN = 0x0E, kCtrlP = 0x10, kCtrlR = 0x12,
                kCtrlT = 0x14;
 constexpr char kExitCharacters[] = {kCtrlC, kCtrlG, kCtrlN, kCtrlP, kCtrlR, kCtrlT};
-// Alt-E, Alt-R, Alt-D, Alt-U, Alt-P, Alt-S, Alt-X and Alt-F1 end a visit.
+// Alt-E, Alt-R, Alt-D, Alt-U, Alt-P, Alt-S, Alt-X and, in the workbench,
+// Alt-F1 (the last) end a visit.
 constexpr char kExitScanCodes[] = {0x12, 0x13, 0x20, 0x16, 0x19, 0x1F, 0x2D, 0x68};
+constexpr size_t kExitScansFromDos = sizeof kExitScanCodes - 1;
 // The workbench's actions 1-8 by scan code: the menu keys Alt-E ... Alt-X and
 // F1 (the on-line help). Any other key, Alt-F1 among them, opens the menu bar.
 constexpr char kActionScanCodes[] = {0x12, 0x13, 0x20, 0x16, 0x19, 0x1F, 0x2D, 0x3B};
@@ -139,7 +141,7 @@ void ForgetOpenFiles() {
   SavedVisit(VisitKind::compiledFile) = VisitState{};
 }
 
-int Visit(VisitKind kind, std::string_view fileName) {
+int Visit(VisitKind kind, std::string_view fileName, VisitFrom from) {
   ViewerState& v = theViewer();
   const bool keepsState = kind != VisitKind::anyFile;
   if (!(v.open && openKind == kind)) {
@@ -151,8 +153,9 @@ int Visit(VisitKind kind, std::string_view fileName) {
   if (kind == VisitKind::onlineHelp) StatusBar(kOnlineHelpStatus);
   const bool mono = v.mono;
   SaveViewerScreen();
+  const size_t exitScans = from == VisitFrom::dos ? kExitScansFromDos : sizeof kExitScanCodes;
   const ExitKeys exits{std::string_view(kExitCharacters, sizeof kExitCharacters),
-                       std::string_view(kExitScanCodes, sizeof kExitScanCodes)};
+                       std::string_view(kExitScanCodes, exitScans)};
   ViewResult result;
   do {
     result = View(0, {}, exits);

@@ -44,8 +44,11 @@ int CompileFromDos(const StartupOptions& options, uint8_t startAttribute) {
     compiled = status == 0;
     if (compiled) clearRows(1, kScreenRows - 1, startAttribute);
     if (compiled && options.fromDos == FromDos::compileAndRun) {
+      // Nothing of the compilation stays: " Any key to interrupt" goes too.
+      clearRows(kScreenRows, kScreenRows, startAttribute);
       viewer::theViewer().mono = options.mono;
-      viewer::Visit(viewer::VisitKind::compiledFile, LastCompileDiagnostic().helpFile.view());
+      viewer::Visit(viewer::VisitKind::compiledFile, LastCompileDiagnostic().helpFile.view(),
+                    viewer::VisitFrom::dos);
       viewer::Close();
     }
   }

@@ -167,6 +167,30 @@ TEST(ViewerBookmarks, AltStoresCtrlGoesBackAndPushesHistory) {
   });
 }
 
+// From DOS there is no menu bar: Alt-F1 stores bookmark 1 and the viewer goes on.
+TEST(ViewerBookmarks, AltF1StoresBookmarkOne) {
+  ExpectPages({
+      {"<A-F1><Enter>", "Alpha page"},
+      {"<C-F1>", "Main page"},
+      {"<BS>", "Alpha page"},
+  });
+}
+
+// Nothing of the compilation is left on the screen, row 25 included.
+TEST(ViewerStart, TheScreenAroundThePageIsClear) {
+  ViewerRun run;
+  ASSERT_EQ(run.show("SMALL", Lines({"!CATEGORY=A \"Small\"", "!WINDOW 5 5 60 15", " Text."}),
+                     "<dump><Esc>"),
+            0);
+  const DumpedScreen shown = run.dump(1);
+  ASSERT_TRUE(shown.valid());
+  EXPECT_TRUE(shown.shows("Text.")) << shown.text();
+  for (size_t r : {0u, 3u, 15u, 24u}) {
+    EXPECT_EQ(shown.row(r), std::string(80, ' ')) << r << "\n" << shown.text();
+    EXPECT_EQ(shown.attribute[r][0], 0x07u) << r;
+  }
+}
+
 TEST(ViewerHistory, TheTwentyFirstJumpOverwritesTheOldestAndBackWalksTheRing) {
   std::initializer_list<std::string_view> none{};
   std::string source(Lines(none));
