@@ -101,13 +101,13 @@ void Find() {
   String text(v.searchText.view());
   if (InputOnRow(2, " Find: ", text, size_t(width))) {
     v.searchText = pc::BoundedString<30>(text.view());
-    if (v.page < v.header.pageCount) Search();
+    Search();
   }
   RestoreRows(row1, 1, 1);
 }
 
 void FindNext() {
-  if (!OnValidPage() || theViewer().page >= theViewer().header.pageCount) return;
+  if (!OnValidPage()) return;
   SavedScreen row1;
   SaveRows(row1, 1, 1);
   Search();

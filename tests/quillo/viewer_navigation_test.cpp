@@ -191,6 +191,17 @@ TEST(ViewerStart, TheScreenAroundThePageIsClear) {
   }
 }
 
+// The last page of the file: F3 and F4 find nothing after it, and say so.
+TEST(ViewerFind, FromTheLastPageSaysNotFound) {
+  const std::string toLastPage = "<C-n><C-n><C-n><C-n><C-n>";
+  std::vector<DumpedScreen> dumps =
+      Navigate(toLastPage + "<dump><F3>three<Enter><dump><Esc><F4><dump><Esc><dump>");
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_TRUE(dumps[0].shows("After three.")) << dumps[0].text();
+  for (size_t i : {1u, 2u}) EXPECT_EQ(dumps[i].row(0).substr(0, 17), " Not found. <ESC>") << i;
+  EXPECT_TRUE(dumps[3].shows("After three.")) << dumps[3].text();
+}
+
 TEST(ViewerHistory, TheTwentyFirstJumpOverwritesTheOldestAndBackWalksTheRing) {
   std::initializer_list<std::string_view> none{};
   std::string source(Lines(none));

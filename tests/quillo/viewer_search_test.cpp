@@ -156,22 +156,29 @@ TEST(ViewerSearch, NotFoundWaitsForEscAndKeepsThePage) {
   EXPECT_EQ(ReadScreenRow(1).str(), before);
 }
 
-TEST(ViewerSearch, OnTheLastPageNothingIsSearched) {
+// On the last page there is no page to search: "Not found" as from any other.
+TEST(ViewerSearch, OnTheLastPageNothingIsFound) {
   SearchMachine m;
   m.open(kOrchard);
   ViewerState& v = theViewer();
   v.category = 2;
   v.page = 4;
   v.searchText = "a";
+  m.type({'x', kEsc});  // only Esc ends the message
   FindNext();
-  m.typeText("pie");
-  m.type({kEnter});
-  Find();  // takes the text, searches nothing: no "Not found" to wait for
   EXPECT_TRUE(m.fe.keys.empty());
+  ASSERT_EQ(m.fe.rowOneAtWaits.size(), 2u);
+  EXPECT_EQ(m.fe.rowOneAtWaits.back().substr(0, 17), " Not found. <ESC>");
+  m.typeText("pie");  // on page 4 itself
+  m.type({kEnter, kEsc});
+  Find();
+  EXPECT_TRUE(m.fe.keys.empty());
+  EXPECT_EQ(m.fe.rowOneAtWaits.back().substr(0, 17), " Not found. <ESC>");
   EXPECT_EQ(v.searchText, "pie");
   EXPECT_EQ(v.page, 4);
+  EXPECT_EQ(v.category, 2);
   EXPECT_EQ(v.historyPosition, 1);
-  EXPECT_FALSE(v.stacking);
+  EXPECT_TRUE(v.stacking);
 }
 
 TEST(ViewerSearch, EscAtThePromptKeepsTheTextAndSearchesNothing) {
