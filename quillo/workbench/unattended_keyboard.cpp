@@ -45,25 +45,22 @@ UnattendedKeyboard::~UnattendedKeyboard() {
 }
 
 void UnattendedKeyboard::keyboard(pc::Regs& r) {
-  switch (r.ah()) {
-    case 0x00:
-    case 0x10:
-      if (noKeyWillCome()) {
-        r.ax = kEscKeyWord;
-        return;
-      }
-      break;
-    case 0x01:
-    case 0x11:
-      if (noKeyWillCome()) {
-        r.setZero(true);
-        return;
-      }
-      break;
-    default:
-      break;
+  const bool read = r.ah() == 0x00 || r.ah() == 0x10;
+  const bool poll = r.ah() == 0x01 || r.ah() == 0x11;
+  auto answerNoKey = [&] {
+    if (read) r.ax = kEscKeyWord;
+    if (poll) r.setZero(true);
+  };
+  if ((read || poll) && noKeyWillCome()) return answerNoKey();
+  try {
+    machine().callFar(previous_, r);
+  } catch (const pc::MachineStop& stop) {
+    // The script's last steps (a <dump>, an <idle>) were carried out on the
+    // way to a key that is not there: the front end ends the run here, which
+    // would hide the compiler's result. No key will come; say so.
+    if (stop.reason != pc::MachineStop::Reason::keysExhausted || !(read || poll)) throw;
+    answerNoKey();
   }
-  machine().callFar(previous_, r);
 }
 
 }  // namespace quillo

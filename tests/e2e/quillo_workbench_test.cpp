@@ -159,6 +159,34 @@ TEST(QuilloRun, ErrorsInTheMainSourceAndAMissingSource) {
   EXPECT_EQ(missing.errorLines(), Lines{"quillo: File not found: NOTHERE.HLS"});
 }
 
+// However the key script ends, a failed compilation ends with its exit code
+// and its message; the script's last steps are carried out on the way.
+TEST(QuilloRun, AFailedCompilationReportsItselfWhateverTheScriptEndsWith) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "BAD.HLS", "!CATEGORY=A\r\n!WINDOW 1 1 90 25\r\n");
+  const Lines expected = {scratch.drive().string() +
+                          "/BAD.HLS:2: !WINDOW x1 y1 x2 y2 (range: 1 1 80 25)"};
+  struct Case {
+    const char* keys;
+    int dumps;
+  } cases[] = {{"<dump>", 1}, {"<idle>", 0}, {"x<dump>", 1}, {"<dump><idle><dump>", 2}};
+  for (const Case& c : cases) {
+    for (int k = 1; k <= 2; ++k) fs::remove(scratch.path() / ("dump." + std::to_string(k)));
+    Outcome run = runQuillo(scratch, {"BAD.HLS", "/d"}, {{"PCHOST_KEYS", c.keys}});
+    EXPECT_EQ(run.status, 1) << c.keys;
+    EXPECT_EQ(run.item("end:"), "end: exit 1") << c.keys;
+    EXPECT_EQ(run.errorLines(), expected) << c.keys;
+    for (int k = 1; k <= 2; ++k)
+      EXPECT_EQ(fs::exists(scratch.path() / ("dump." + std::to_string(k))), k <= c.dumps)
+          << c.keys << " dump " << k;
+  }
+  // A dump taken while the error box waits shows it.
+  Outcome shown = runQuillo(scratch, {"BAD.HLS", "/d"}, {{"PCHOST_KEYS", "<dump>"}});
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_NE(readFile(scratch.path() / "dump.1").find("range: 1 1 80 25)   <Esc>"),
+            std::string::npos);
+}
+
 TEST(QuilloRun, HostAbsolutePathIsTakenAsTheFileName) {
   Scratch scratch;
   fs::path source = scratch.drive() / "guide.hls";
