@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "quillo/shell/internal_commands.h"
 #include "quillo/ui/dos_files.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/line_input.h"
@@ -86,11 +87,8 @@ uint8_t ChildExitCode() {
 
 // "C:\WORK" for the current drive and directory.
 String CurrentDirectoryText() {
-  uint8_t drive = currentDrive();
-  std::string text{char('A' + drive), ':', '\\'};
-  DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dosOrProgramBlock);
-  if (scratch.usable()) text += DosFiles(scratch).currentDirectory(drive).value_or("");
-  return String(text);
+  const uint8_t drive = currentDrive();
+  return String(DriveDirectoryText(drive).value_or(std::string{char('A' + drive), ':', '\\'}));
 }
 
 // The room LineInput gets at the cursor: the window's width less the cursor
@@ -150,6 +148,7 @@ void RunCommand(std::string_view commandLine, uint8_t& result) {
     WriteLn();
     if (!accepted) return;
   }
+  if (RunInternalCommand(commandLine, result)) return;
   std::string tail = " /C " + std::string(commandLine);
   uint16_t error = Exec(CommandPath().view(), tail);
   result = uint8_t(error);

@@ -193,6 +193,101 @@ TEST(DosShell, AnEmptyLineStartsTheCommandLoopUntilExit) {
   EXPECT_TRUE(m.hostFileExists("loop.txt"));
 }
 
+// COMMAND.COM's own commands are answered on the PC; the host shell sees
+// none of them.
+TEST(DosShell, VerIsAnsweredWithTheDosVersion) {
+  ShellMachine m;
+  ClearScreen(0x07);
+  uint8_t result = 0xEE;
+  RunCommand(" Ver ", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(m.shows("|DOS Version 5.00|")) << m.screen();
+  EXPECT_FALSE(m.shows("not found")) << m.screen();
+}
+
+TEST(DosShell, CdChangesTheDirectoryTheNextCommandsRunIn) {
+  ShellMachine m;
+  std::filesystem::create_directories(m.dir.path() + "/SUB/DEEP");
+  struct Step {
+    const char* command;
+    uint8_t result;
+    const char* shows;  // on the bottom row afterwards, or nothing
+  } steps[] = {
+      {"cd sub", 0, nullptr},
+      {"CD", 0, "C:\\SUB"},
+      {"chdir deep", 0, nullptr},
+      {"cd..", 0, nullptr},
+      {"cd", 0, "C:\\SUB"},
+      {"CD \\", 0, nullptr},
+      {"cd", 0, "C:\\"},
+      {"cd nowhere", 1, "Invalid directory"},
+      {"cd\\sub\\deep", 0, nullptr},
+      {"cd c:", 0, "C:\\SUB\\DEEP"},
+      {"cd a:", 1, "Invalid drive specification"},
+  };
+  for (const Step& step : steps) {
+    ClearScreen(0x07);
+    uint8_t result = 0xEE;
+    RunCommand(step.command, result);
+    EXPECT_EQ(result, step.result) << step.command;
+    if (step.shows) {
+      EXPECT_TRUE(m.shows(std::string("|") + step.shows + "|")) << step.command << m.screen();
+    }
+    EXPECT_FALSE(m.shows("not found")) << step.command << m.screen();
+  }
+  // The host shell starts where DOS's current directory is now.
+  uint8_t result = 0xEE;
+  RunCommand("echo here > where.txt", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(m.hostFileExists("SUB/DEEP/where.txt"));
+}
+
+TEST(DosShell, ADriveLetterSelectsTheDrive) {
+  ShellMachine m;
+  uint8_t result = 0xEE;
+  RunCommand("c:", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(currentDrive(), 2);
+  ClearScreen(0x07);
+  RunCommand("A:", result);  // the PC has drive C: only
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(m.shows("|Invalid drive specification|")) << m.screen();
+  EXPECT_EQ(currentDrive(), 2);
+}
+
+TEST(DosShell, ClsClearsTheScreenAndHomesTheCursor) {
+  ShellMachine m;
+  ClearScreen(0x17);
+  PutText(0x4E, 1, 5, "old text");
+  uint8_t result = 0xEE;
+  RunCommand("cls", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(m.shows("old text"));
+  EXPECT_EQ(ReadCell(1, 5) >> 8, 0x17);
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 1);
+}
+
+// The command loop as a DOS user knows it: the version at the start, a
+// directory change that lasts, EXIT back.
+TEST(DosShell, TheCommandLoopKeepsTheDirectoryBetweenCommands) {
+  ShellMachine m;
+  std::filesystem::create_directory(m.dir.path() + "/WORK");
+  m.press({kEnter});
+  for (const char* line : {"cd work", "echo made > made.txt", "exit"}) {
+    m.type(line);
+    m.press({kEnter});
+  }
+  DosShell();
+  EXPECT_TRUE(m.fe.keys.empty());
+  EXPECT_TRUE(m.shows("|DOS shell - type EXIT to return||DOS Version 5.00||C:\\ >cd work|"))
+      << m.screen();
+  EXPECT_TRUE(m.shows("|C:\\WORK >echo made > made.txt|")) << m.screen();
+  EXPECT_TRUE(m.shows("|C:\\WORK >exit|")) << m.screen();
+  EXPECT_FALSE(m.shows("not found")) << m.screen();
+  EXPECT_TRUE(m.hostFileExists("WORK/made.txt"));
+}
+
 TEST(DosShell, EscAtTheFirstPromptReturnsAtOnce) {
   ShellMachine m;
   PutText(0x07, 1, 5, "kept");

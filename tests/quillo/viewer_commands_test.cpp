@@ -38,5 +38,24 @@ TEST(ViewerCommands, OutputShowsOnThePcScreenAndAFailingExitCodeWaitsForAKey) {
   EXPECT_TRUE(run.dump(5).shows("═Commands═")) << run.dump(5).text();
 }
 
+// The shell of a SPECIAL 250 link, as a DOS user types in it: the version
+// line at the start, a CD that holds for the next command, EXIT back.
+TEST(ViewerCommands, TheDosShellKeepsItsDirectoryAndAnswersVer) {
+  ViewerRun run;
+  fs::create_directory(run.drive() / "WORK");
+  ASSERT_EQ(run.show("SH", Lines({"!CATEGORY=MAIN \"Shell\"", " ~(SPECIAL,250)Shell~"}),
+                     "<Enter><Enter><dump>cd work<Enter>echo made > made.txt<Enter>ver<Enter>"
+                     "<dump>exit<Enter><dump><Esc>"),
+            0);
+  const DumpedScreen started = run.dump(1), inWork = run.dump(2);
+  EXPECT_TRUE(started.shows("DOS shell - type EXIT to return" + std::string(49, ' ') + "\n" +
+                            std::string(80, ' ') + "\nDOS Version 5.00 "))
+      << started.text();
+  EXPECT_FALSE(started.shows("not found")) << started.text();
+  EXPECT_TRUE(inWork.shows("C:\\WORK >ver")) << inWork.text();
+  EXPECT_TRUE(fs::exists(run.drive() / "WORK" / "made.txt"));
+  EXPECT_TRUE(run.dump(3).shows("═Shell═")) << run.dump(3).text();
+}
+
 }  // namespace
 }  // namespace quillo::testing
