@@ -67,6 +67,8 @@ class Compilation {
       return result_;
     }
     showCounters();
+    if (const std::vector<CompileWarning>& warnings = sources_.warnings(); !warnings.empty())
+      window_.warnings(warnings.size(), warnings.front().line);
     window_.finished();
     if (!syntaxOnly_) CurrentHelpFile() = helpFile_;
     return result_;

@@ -112,6 +112,15 @@ void CompileWindow::showError(std::string_view text) {
   Dialogs().messageRow = messageRow;
 }
 
+void CompileWindow::warnings(size_t count, uint32_t firstLine) {
+  using namespace compileWindow;
+  const std::string line = std::to_string(firstLine);
+  clearRow(noteRow);
+  put(2, noteRow,
+      count == 1 ? "Warning at line " + line
+                 : std::to_string(count) + " warnings, the first at line " + line);
+}
+
 void CompileWindow::finished() {
   using namespace compileWindow;
   clearRow(lastRow);

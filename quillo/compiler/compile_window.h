@@ -37,6 +37,8 @@ class CompileWindow {
   // The error's message box, below the window so that the include status and
   // the error line stay in sight; it waits for Esc.
   void showError(std::string_view text);
+  // "Warning at line N", or "N warnings, the first at line N".
+  void warnings(size_t count, uint32_t firstLine);
   void finished();
 
  private:

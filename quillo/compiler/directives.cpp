@@ -71,13 +71,30 @@ constexpr std::array<Directive, 17> kDirectives{{
     {"!REM", Acts::compileOnly, comment},
 }};
 
+// A text line whose first non-blank starts a directive ("  !PAGE 2", as
+// auto-indent leaves it) is page text as it stands; the writer most likely
+// meant the directive. "!!" is left out: text memories are used in text.
+void WarnOfIndentedDirective(CompileState& s, std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == 0 || first == std::string_view::npos || line[first] != '!') return;
+  const std::string upper = pc::upperAscii(line.substr(first));
+  for (const Directive& d : kDirectives) {
+    if (d.keyword == "!!" || upper.compare(0, d.keyword.size(), d.keyword) != 0) continue;
+    std::string_view name = d.keyword;
+    while (name.ends_with(' ')) name.remove_suffix(1);
+    s.sources.warn(std::string(name) + " after blanks is text, not a directive");
+    return;
+  }
+}
+
 }  // namespace
 
 Outcome CompileLine(CompileState& s, std::string_view line) {
   bool compiling = s.pass == Pass::compile;
   if (line.empty() || line[0] != '!') {
-    if (compiling && s.conditions.active()) return CompileTextLine(s, line);
-    return std::nullopt;
+    if (!compiling || !s.conditions.active()) return std::nullopt;
+    WarnOfIndentedDirective(s, line);
+    return CompileTextLine(s, line);
   }
   std::string upper = pc::upperAscii(line);
   for (const Directive& d : kDirectives) {

@@ -72,6 +72,11 @@ void SourceReader::startPass() {
   readFailed_ = false;
 }
 
+void SourceReader::warn(std::string message) {
+  if (stack_.empty()) return;
+  warnings_.push_back({current().name, current().lines, std::move(message)});
+}
+
 void SourceReader::closeAll() {
   for (SourceEntry& s : stack_) close(s);
   stack_.clear();

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,8 +79,11 @@ class SourceReader {
   const SourceEntry& entry(int level) const { return stack_[size_t(level)]; }
   const SourceEntry& current() const { return stack_.back(); }
 
-  // What the sources of this pass hold that compiles with a stand-in.
+  // What the sources of this pass hold that compiles with a stand-in, and
+  // the lines the compiler warned of.
   const std::vector<CompileWarning>& warnings() const { return warnings_; }
+  // A warning about the line just read from the current source.
+  void warn(std::string message);
 
   // Buffer offset of the start of the last line read from the editor's text,
   // and of a character of that line.

@@ -201,6 +201,21 @@ TEST(QuilloSession, TheHelpPanelExplainsTheLineUnderTheCursor) {
   EXPECT_NE(DumpRows(scratch, 3)[22].find(" See this now"), std::string::npos);
 }
 
+// After Enter on an indented line, a directive typed there is text: Syntax
+// says so in its window and, after the key, lists the warning.
+TEST(QuilloSession, AnIndentedDirectiveIsWarnedOf) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "I.HLS", "!CATEGORY=A \"A\"\r\n Text\r\n");
+  Outcome run = runQuillo(
+      scratch, {"I.HLS"},
+      {{"PCHOST_KEYS", "<Down><End><Enter>!Category=B<A-s><dump>x<dump><Esc><A-x>N"}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Warning at line 3")) << DumpRows(scratch, 1)[15];
+  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Syntax OK. Any key.."));
+  EXPECT_TRUE(Shows(DumpRows(scratch, 2),
+                    "I.HLS line 3: !CATEGORY after blanks is text, not a directive   <Esc>"));
+}
+
 TEST(QuilloSession, PreviewShowsLinkTextInTheHighlightColour) {
   Scratch scratch;
   writeFile(scratch.drive() / "V.HLS", "See ~(X)this~ now\r\n");

@@ -187,6 +187,17 @@ TEST(QuilloRun, AFailedCompilationReportsItselfWhateverTheScriptEndsWith) {
             std::string::npos);
 }
 
+TEST(QuilloRun, WarningsGoToStandardErrorAndTheCompilationSucceeds) {
+  Scratch scratch;
+  writeFile(scratch.drive() / "W.HLS", "!CATEGORY=A \"A\"\r\n Text\r\n  !Page 2\r\n");
+  Outcome run = runQuillo(scratch, {"W.HLS", "/d"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errorLines(),
+            Lines{scratch.drive().string() +
+                  "/W.HLS:3: warning: !PAGE after blanks is text, not a directive"});
+  EXPECT_EQ(readFile(scratch.drive() / "w.hlp").substr(0, 3), "QV1");
+}
+
 TEST(QuilloRun, HostAbsolutePathIsTakenAsTheFileName) {
   Scratch scratch;
   fs::path source = scratch.drive() / "guide.hls";
