@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -44,7 +45,8 @@ std::string run(const std::string& command) {
 class QuilloPane {
  public:
   QuilloPane() {
-    socket_ = "pchost-quillo-" + std::to_string(getpid());
+    static int counter = 0;
+    socket_ = "pchost-quillo-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     std::string dir = (fs::temp_directory_path() / "quillo-pane-XXXXXX").string();
     if (mkdtemp(dir.data())) dir_ = dir;
   }
@@ -71,15 +73,20 @@ class QuilloPane {
   }
   void sendKeys(const std::string& keys) { tmux("send-keys -t q " + keys); }
 
-  // How long until row `r` holds `text`; nothing when it did not within `patience`.
-  std::optional<Clock::duration> timeUntil(int r, const std::string& text,
+  // How long until `ready` holds; nothing when it did not within `patience`.
+  std::optional<Clock::duration> timeUntil(const std::function<bool()>& ready,
                                            Clock::duration patience) {
     const auto from = Clock::now();
     while (Clock::now() - from < patience) {
-      if (row(r).find(text) != std::string::npos) return Clock::now() - from;
+      if (ready()) return Clock::now() - from;
       std::this_thread::sleep_for(10ms);
     }
     return std::nullopt;
+  }
+  // How long until row `r` holds `text`.
+  std::optional<Clock::duration> timeUntil(int r, const std::string& text,
+                                           Clock::duration patience) {
+    return timeUntil([&] { return row(r).find(text) != std::string::npos; }, patience);
   }
 
  private:
@@ -112,6 +119,31 @@ TEST(QuilloTmux, TheHelpPanelFollowsTheCursorAtOnce) {
     ASSERT_TRUE(took) << (step.key ? step.key : "start") << ": " << pane.row(step.row);
     std::printf("panel after %s: %.3f s\n", step.key ? step.key : "start", Seconds(*took));
   }
+  pane.sendKeys("M-x");
+}
+
+// The error box of a compilation covers row 22, and the workbench does not
+// restore what was under it: the panel is drawn afresh at once.
+TEST(QuilloTmux, AClosedErrorBoxLeavesNothingOnThePanel) {
+  QuilloPane pane;
+  std::ofstream(pane.dir() / "E.HLS", std::ios::binary)
+      << "!CATEGORY=A \"A\"\r\nplain text\r\n!INCLUDE BAD\r\n";
+  std::ofstream(pane.dir() / "BAD.HLS", std::ios::binary) << "text\r\n!PAGE 5\r\n";
+  pane.start("E.HLS");
+  ASSERT_TRUE(pane.timeUntil(25, "F1-Help", 20s)) << pane.row(25);
+  pane.sendKeys("M-s");
+  ASSERT_TRUE(pane.timeUntil(21, "(should be !Page2)", 20s)) << pane.row(21);
+  ASSERT_NE(pane.row(22).find("═══"), std::string::npos) << pane.row(22);  // the box's edge
+  pane.sendKeys("Escape");
+  // The cursor is on the !INCLUDE line: row 22 blank, its explanation below.
+  std::optional<Clock::duration> took = pane.timeUntil(
+      [&] {
+        return pane.row(22).find_first_not_of(" \n") == std::string::npos &&
+               pane.row(23).find(" !INCLUDE FileName.") != std::string::npos;
+      },
+      kPanelPatience);
+  ASSERT_TRUE(took) << pane.row(22) << pane.row(23);
+  std::printf("panel clean after the error box: %.3f s\n", Seconds(*took));
   pane.sendKeys("M-x");
 }
 
