@@ -9,8 +9,8 @@ namespace quillo {
 // Action codes of the main loop; a negative code asks to quit. `back` is
 // the menu bar's answer to Esc: back to where the user opened it.
 namespace action {
-constexpr int back = 0, edit = 1, run = 2, display = 3, use = 4, preview = 5, syntax = 6,
-              exit = 7, onlineHelp = 8, menuBar = 12;
+constexpr int back = 0, edit = 1, run = 2, display = 3, use = 4, preview = 5, syntax = 6, exit = 7,
+              onlineHelp = 8, menuBar = 12;
 }
 
 constexpr std::array<std::string_view, 7> kMenuItems = {"Edit",    "Run",    "Display", "Use",

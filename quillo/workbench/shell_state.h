@@ -31,7 +31,7 @@ struct ShellState {
   // and on a clock that stands still at least on one poll in pollInterval + 2.
   uint16_t pollCount = 2500;
   uint16_t pollInterval = 2500;
-  uint32_t refreshTick = 0;  // the BIOS tick count at the last refresh
+  uint32_t refreshTick = 0;         // the BIOS tick count at the last refresh
   pc::BoundedString<20> lastClock;  // " HH:MM " as last shown
 };
 

@@ -2,9 +2,10 @@
 // the compiler's error box. While an UnattendedKeyboard lives, int 16h is
 // hooked: once the front end says no key will ever come (a key script used
 // up, its last <dump> or <idle> steps included), a wait for a key gets Esc
-// and a poll finds no key, instead of the machine ending the run. So the error box closes, the compiler cleans up
-// and the workbench reports the error with its exit code. At a terminal, and
-// while a key script still has keys, every call goes to the BIOS unchanged.
+// and a poll finds no key, instead of the machine ending the run. So the
+// error box closes, the compiler cleans up and the workbench reports the
+// error with its exit code. At a terminal, and while a key script still has
+// keys, every call goes to the BIOS unchanged.
 #pragma once
 #include "platform/registers.h"
 

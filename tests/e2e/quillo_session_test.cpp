@@ -255,10 +255,13 @@ TEST(QuilloSession, EscInTheMenuBarGoesBackToWhereItWasOpened) {
       {"<A-p><A-F1>", " Esc-Return      Scroll:", "!WINDOW 5 5 60 15"},
       {"<A-r>x<Enter><A-F1>", "Esc-Return     Run: ", "Back to the start."},
       {"<A-r>x<Esc><A-u>H.HLP<Enter><Enter><A-F1>", "Esc-Return     Use: ", "Back to the start."},
+      {"<F1><Enter><A-F1>", "F1-Contents    BackSpace-Previous",
+       "A help file is made of categories"},
   };
   for (const Case& c : cases) {
     Scratch scratch;
     writeFile(scratch.drive() / "H.HLS", kHelpSource);
+    fs::copy_file(fs::path(PCHOST_BINARY_DIR) / "QUILLO.HLP", scratch.drive() / "QUILLO.HLP");
     Outcome run = runQuillo(scratch, {"H.HLS"},
                             {{"PCHOST_KEYS", std::string(c.keys) + "<dump><Esc><dump><A-x><A-x>"}});
     EXPECT_EQ(run.status, 0) << c.keys << run.errors;

@@ -80,7 +80,7 @@ TEST(ViewerVisit, ResultKeysGiveTheWorkbenchAction) {
     int action;
   };
   const Case cases[] = {
-      {"<Esc>", 1}, {"<A-e>", 1}, {"<A-r>", 2}, {"<A-d>", 3},  {"<A-u>", 4},
+      {"<Esc>", 1}, {"<A-e>", 1}, {"<A-r>", 2}, {"<A-d>", 3},   {"<A-u>", 4},
       {"<A-p>", 5}, {"<A-s>", 6}, {"<A-x>", 7}, {"<A-F1>", 12},  // Alt-F1: the menu bar
   };
   for (const Case& c : cases) {
