@@ -33,6 +33,7 @@ struct ShellState {
   uint16_t pollInterval = 2500;
   uint32_t refreshTick = 0;         // the BIOS tick count at the last refresh
   pc::BoundedString<20> lastClock;  // " HH:MM " as last shown
+  uint32_t clockMinute = 0;         // the minute of the tick count when it was read
 };
 
 ShellState& Shell();

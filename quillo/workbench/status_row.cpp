@@ -17,22 +17,41 @@ namespace {
 
 constexpr int kClockColumn = 65, kLockColumn = 72, kStatusRow = 25;
 
-// The timer tick count at 0040h:006Ch, which every keyboard call brings up
-// to date: read from memory, it costs the poll nothing.
+// What the refresh reads of the BIOS data area: the timer tick count, which
+// every keyboard call brings up to date, and the cursor. Read from memory, a
+// refresh calls no service, so the polls around it stay idle ones.
 uint32_t TimerTicks() {
   const pc::Memory& memory = machine().memory();
   using pc::layout::biosData, pc::layout::bda::ticks;
   return memory.word(biosData, ticks) | uint32_t(memory.word(biosData, ticks + 2)) << 16;
 }
 
-void ShowClock() {
+ScreenPlace CursorFromBiosData() {
+  const pc::Memory& memory = machine().memory();
+  using namespace pc::layout;
+  const uint8_t page = memory.byte(biosData, bda::activePage) & 7;
+  const uint16_t place = memory.word(biosData, uint16_t(bda::cursorPos + 2 * page));
+  return {(place & 0xFF) + 1, (place >> 8) + 1};
+}
+
+// The minute of the day by the tick count (1193180 / 65536 ticks a second):
+// it turns at the same moment as DOS's clock or a tick later, never earlier.
+uint32_t TickMinute(uint32_t tick) {
+  return uint32_t(uint64_t(tick) * 65536 / (1193180ull * 60));
+}
+
+// DOS is asked for the time once the tick count has reached a new minute.
+void ShowClock(uint32_t tick) {
+  ShellState& shell = Shell();
+  const uint32_t minute = TickMinute(tick);
+  if (!shell.lastClock.empty() && minute == shell.clockMinute) return;
+  shell.clockMinute = minute;
   pc::Regs r;
   r.ax = 0x2C00;
   machine().interrupt(0x21, r);
   char text[8];
   std::snprintf(text, sizeof text, " %02u:%02u ", unsigned(r.cx >> 8) % 100u,
                 unsigned(r.cx & 0xFF) % 100u);
-  ShellState& shell = Shell();
   if (shell.lastClock.view() == text) return;
   shell.lastClock = text;
   PutText(Colour(Role::editorHighlight), kClockColumn, kStatusRow, text);
@@ -41,7 +60,7 @@ void ShowClock() {
 // The row under the cursor as the screen shows it, from the text window's
 // left column, the window's width less one characters, trailing blanks off.
 void RefreshPanel() {
-  const ScreenPlace cursor = CursorOnScreen();
+  const ScreenPlace cursor = CursorFromBiosData();
   if (cursor.row <= theEditor().y1 + 1 || cursor.row > 25) return;
   const TextWindow window = CurrentWindow();
   pc::Line line;
@@ -70,7 +89,7 @@ void StatusCallback(uint16_t changed, uint16_t lockState) {
   if (tick != shell.refreshTick || shell.pollCount > shell.pollInterval) {
     shell.refreshTick = tick;
     shell.pollCount = 0;
-    ShowClock();
+    ShowClock(tick);
     ShowLockKeys(lockState);
     if (shell.framed) RefreshPanel();
   } else {

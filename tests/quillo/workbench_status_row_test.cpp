@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "quillo/editor/editor.h"
@@ -183,6 +184,31 @@ TEST(WorkbenchStatusRow, RefreshesAtTheFirstPollOfEachTimerTick) {
   Pass(m, 60);
   StatusCallback(0, lockBit::caps);
   EXPECT_EQ(m.text(23, 1, 8), " !PAGE #");
+}
+
+// The clock as DOS tells it: " HH:MM ".
+std::string DosClock(UiMachine& m) {
+  pc::Regs r;
+  r.ax = 0x2C00;
+  m.pc.interrupt(0x21, r);
+  char text[16];
+  std::snprintf(text, sizeof text, " %02u:%02u ", unsigned(r.cx >> 8), unsigned(r.cx & 0xFF));
+  return text;
+}
+
+TEST(WorkbenchStatusRow, TheClockShowsANewMinuteAtTheNextTick) {
+  PanelMachine m;
+  m.fill('.');
+  Shell().framed = false;
+  StatusCallback(0, 0);
+  const std::string before = m.text(25, 65, 71);
+  EXPECT_EQ(before, DosClock(m));
+  for (int minute = 1; minute <= 3; ++minute) {
+    Pass(m, 60000);
+    StatusCallback(0, 0);
+    EXPECT_EQ(m.text(25, 65, 71), DosClock(m)) << minute;
+  }
+  EXPECT_NE(m.text(25, 65, 71), before);
 }
 
 // A refresh that comes while the cursor is on the editor's status line (the
