@@ -1,9 +1,13 @@
 #include "quillo/editor/editor_block_files.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/text.h"
+#include "quillo/editor/editor_file_names.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/ui/text_format.h"
 
@@ -55,20 +59,63 @@ ReadBlockOutcome ReadBlockFile(DosFiles& files, const TextChanges& text, std::st
   return ReadBlockOutcome::inserted;
 }
 
-WriteBlockOutcome WriteBlockFile(DosFiles& files, uint8_t* text, std::string_view name,
-                                 uint16_t begin, uint16_t end) {
-  DosResult created = files.create(name);
-  if (!created.ok()) return WriteBlockOutcome::cannotCreate;
-  uint16_t handle = created.value;
+namespace {
+
+// Writes the block and its Ctrl-Z to an open handle and closes it (and, for a
+// file, writes it through to the disk first). A file that lacks only the
+// Ctrl-Z is complete.
+WriteBlockOutcome writeAndClose(DosFiles& files, uint16_t handle, uint8_t* text, uint16_t begin,
+                                uint16_t end, bool commit) {
   uint16_t n = end - begin;
   uint8_t behind = text[end];
   text[end] = kCtrlZ;
   DosResult wrote = files.write(handle, editorFarAddress(text + begin), uint16_t(n + 1));
   text[end] = behind;
+  bool committed = !commit || files.commit(handle).ok();
   DosResult closed = files.close(handle);
-  if (!wrote.ok() || wrote.value < n || !closed.ok()) {
-    files.remove(name);
+  if (!wrote.ok() || wrote.value < n || !committed || !closed.ok())
     return WriteBlockOutcome::diskFull;
+  return WriteBlockOutcome::written;
+}
+
+// A new file next to `name` that nothing else uses.
+std::optional<std::pair<std::string, uint16_t>> createScratch(DosFiles& files,
+                                                              std::string_view name) {
+  for (std::string_view extension : {"$B0", "$B1", "$B2", "$B3", "$B4", "$B5"}) {
+    std::string candidate = withExtension(name, extension);
+    if (pc::equalIgnoringCase(candidate, name)) continue;
+    DosResult created = files.createNew(candidate);
+    if (created.ok()) return std::pair(candidate, created.value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The block goes to a scratch file beside the target first, and takes the
+// target's name in one step once it is complete: an old file of that name is
+// either still there, whole, or replaced, whatever happens on the way. A
+// device gets the block directly.
+WriteBlockOutcome WriteBlockFile(DosFiles& files, uint8_t* text, std::string_view name,
+                                 uint16_t begin, uint16_t end) {
+  if (namesDevice(name)) {
+    DosResult created = files.create(name);
+    if (!created.ok()) return WriteBlockOutcome::cannotCreate;
+    return writeAndClose(files, created.value, text, begin, end, false);
+  }
+  DosResult old = files.attributes(name);
+  if (old.ok() && (old.value & (fileAttribute::readOnly | fileAttribute::directory)))
+    return WriteBlockOutcome::cannotCreate;
+  std::optional<std::pair<std::string, uint16_t>> scratch = createScratch(files, name);
+  if (!scratch) return WriteBlockOutcome::cannotCreate;
+  WriteBlockOutcome outcome = writeAndClose(files, scratch->second, text, begin, end, true);
+  if (outcome != WriteBlockOutcome::written) {
+    files.remove(scratch->first);
+    return outcome;
+  }
+  if (!files.renameReplacing(scratch->first, name).ok()) {
+    files.remove(scratch->first);
+    return WriteBlockOutcome::cannotCreate;
   }
   return WriteBlockOutcome::written;
 }

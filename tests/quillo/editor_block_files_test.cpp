@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -155,6 +157,23 @@ TEST_F(BlockFiles, AWriteOneByteShortIsCompleteAndAShorterOneDeletesTheFile) {
   EXPECT_EQ(m.hostRead("out.txt"), "line one");
   EXPECT_EQ(WriteWithFileLimit(this, 7, "C:\\FULL.TXT", 0, 8), int(WriteBlockOutcome::diskFull));
   EXPECT_FALSE(m.hostExists("full.txt"));
+}
+
+// An existing file stays whole until the block is complete, and is replaced
+// in one step after that: a full disk leaves it as it was, with no scratch
+// file beside it, and a write over it keeps its host name and mode.
+TEST_F(BlockFiles, AnOldFileStaysWholeWhenTheWriteFailsAndKeepsItsNameWhenReplaced) {
+  m.hostWrite("OLD.TXT", "the old text, longer than the block");
+  chmod(m.hostPath("OLD.TXT").c_str(), 0600);
+  EXPECT_EQ(WriteWithFileLimit(this, 7, "C:\\OLD.TXT", 0, 8), int(WriteBlockOutcome::diskFull));
+  EXPECT_EQ(m.hostRead("OLD.TXT"), "the old text, longer than the block");
+  EXPECT_EQ(m.files().size(), 1u);
+
+  EXPECT_EQ(write("C:\\OLD.TXT", 0, 8), WriteBlockOutcome::written);
+  EXPECT_EQ(m.files(), (std::map<std::string, std::string>{{"OLD.TXT", "line one\x1A"}}));
+  struct stat st {};
+  ASSERT_EQ(stat(m.hostPath("OLD.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace
