@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "loader/child.h"
 #include "loader/console.h"
@@ -11,6 +12,7 @@
 #include "loader/menu.h"
 #include "loader/screen_image.h"
 #include "loader/screen_model.h"
+#include "platform/command_line.h"
 #include "platform/text.h"
 
 namespace mirtax {
@@ -26,13 +28,15 @@ constexpr BannerArea deliveredBanner() {
 }
 
 constexpr size_t kParameterLimit = 64;
-constexpr uint16_t kCommandTail = 0x80;    // length byte, then the text, in the prefix
+constexpr size_t kCommandLineLimit = 1024;  // what the loader takes of a command line
 constexpr uint16_t kEnvironmentAt = 0x2C;  // environment segment, in the prefix
 constexpr uint16_t kMcbSize = 0x03;        // paragraphs, in the memory control block
 constexpr uint8_t kBlackOnBlack = 0x00;
 constexpr uint8_t kYellow = 0x0E;
 constexpr uint8_t kYellowOnBlue = 0x1E;
 constexpr uint8_t kNormal = 0x07;
+constexpr int kRefused = 2;
+constexpr std::string_view kCommandLineTooLong = "Command line too long (more than 1024 characters).";
 
 uint16_t loaderPsp = 0;
 uint16_t pageReserve = 0;
@@ -219,19 +223,20 @@ void ensureTextMode() {
   video(r);
 }
 
-// The prefix's command tail, as DOS left it.
+// The command line as DOS passed it: the prefix's tail, or the whole line
+// from CMDLINE when the tail was too long for the prefix.
 struct CommandLine {
-  std::array<char, 127> text{};
+  std::array<char, kCommandLineLimit> text{};
   size_t length = 0;
+  bool whole = true;  // nothing was cut
   std::string_view view() const { return {text.data(), length}; }
 };
 
 CommandLine commandLineOf(uint16_t psp) {
-  const pc::Memory& m = machine().memory();
   CommandLine line;
-  line.length = std::min<size_t>(m.byte(psp, kCommandTail), line.text.size());
-  for (size_t i = 0; i < line.length; ++i)
-    line.text[i] = char(m.byte(psp, uint16_t(kCommandTail + 1 + i)));
+  const pc::CommandLineText read = pc::readCommandLine(machine().memory(), psp, line.text);
+  line.length = read.length;
+  line.whole = read.status == pc::CommandLineRead::ok;
   return line;
 }
 
@@ -340,6 +345,13 @@ void removeLoader() {
 
 int startLoader(CommandProcedure interpreter) {
   loaderPsp = currentPsp();
+  const CommandLine line = commandLineOf(loaderPsp);
+  if (!line.whole) {
+    // Options cut off would be lost without a word: nothing is started.
+    writeLine(kCommandLineTooLong);
+    machine().tellHost(std::string(kCommandLineTooLong));
+    return kRefused;
+  }
   if (!resizeBlock(loaderPsp, programLayout::paragraphs)) return 0;
   setWorkArea({loaderPsp, programLayout::workArea});
 
@@ -352,7 +364,6 @@ int startLoader(CommandProcedure interpreter) {
   pageReserve = colourMode() ? 0 : kMonoPageReserve;
   switches().firstCommand = true;
 
-  const CommandLine line = commandLineOf(loaderPsp);
   const StartOptions options = readOptions(line.view());
   const ChannelVariant variant = options.printer ? ChannelVariant::printer : ChannelVariant::video;
   const ChannelPlacement placement = placementFor(loaderPsp);

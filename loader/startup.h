@@ -57,7 +57,8 @@ void removeLoader();
 
 // The whole start-up for the program whose prefix is the current process.
 // `interpreter` is the command procedure the channel runs. Returns the exit
-// code (always 0) unless the loader stays resident, which ends the process
+// code (0, or 2 when the command line is longer than the loader takes)
+// unless the loader stays resident, which ends the process
 // through DOS function 31h.
 int startLoader(CommandProcedure interpreter);
 

@@ -87,7 +87,7 @@ struct Dos::State : DosState {
 
 Dos::Dos(Pc& pc)
     : pc_(pc),
-      drives_(std::make_unique<DriveMap>(pc.settings().driveC)),
+      drives_(std::make_unique<DriveMap>(pc.settings().driveC, pc.settings().driveCChosen)),
       state_(std::make_unique<State>(pc, *drives_)) {
   currentPsp_ = &state_->currentPsp;
   for (const ServiceEntry& e : kServices) state_->table[e.function] = e.run;

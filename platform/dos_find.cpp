@@ -2,7 +2,6 @@
 // the attribute mask, "." and ".." below the root, the virtual COMMAND.COM
 // in the root, and the found entry written into the DTA as DOS lays it out.
 #include <algorithm>
-#include <set>
 
 #include "platform/dos_names.h"
 #include "platform/dos_services.h"
@@ -14,7 +13,7 @@ namespace pc {
 namespace {
 
 namespace attr {
-constexpr uint8_t readOnly = 0x01, directory = 0x10;
+constexpr uint8_t readOnly = 0x01, hidden = 0x02, directory = 0x10;
 }
 
 // The DTA: the search's own bytes first (drive, pattern, attribute mask, the
@@ -44,13 +43,14 @@ FoundEntry entryFor(std::string name, const host::FileInfo& info) {
 }
 
 // Everything in `mapped.hostDirectory` that matches the pattern and the mask:
-// "." and ".." first (below the root), then the names in DOS order. A host
-// name that differs from one before it only in case is left out, as DOS
-// could not tell the two apart.
-std::vector<FoundEntry> matchingEntries(const MappedPath& mapped, uint8_t mask) {
+// "." and ".." first (below the root), then the entries under their DOS
+// names, in DOS order. A host name that begins with a dot is hidden.
+std::vector<FoundEntry> matchingEntries(const DriveMap& drives, const MappedPath& mapped,
+                                        uint8_t mask) {
   std::vector<FoundEntry> found;
   const FcbName pattern = fcbNameOf(mapped.name());
   const bool directories = mask & attr::directory;
+  const bool hidden = mask & attr::hidden;
   const bool root = mapped.inRoot();
   std::optional<host::FileInfo> here = host::fileInfo(mapped.hostDirectory);
   if (!here) return found;
@@ -58,20 +58,20 @@ std::vector<FoundEntry> matchingEntries(const MappedPath& mapped, uint8_t mask) 
     for (const char* dots : {".", ".."})
       if (fcbMatches(pattern, fcbNameOf(dots))) found.push_back(entryFor(dots, *here));
   }
-  std::vector<std::string> names = host::directoryNames(mapped.hostDirectory);
-  std::sort(names.begin(), names.end());
-  std::set<std::string> seen;
+  bool commandCom = false;
   std::vector<FoundEntry> entries;
-  for (const std::string& hostName : names) {
-    std::optional<std::string> dosName = dosNameOf(hostName);
-    if (!dosName || !seen.insert(*dosName).second) continue;
-    if (!fcbMatches(pattern, fcbNameOf(*dosName))) continue;
+  for (const NamedEntry& named : drives.entries(mapped.hostDirectory)) {
+    commandCom = commandCom || named.dos == "COMMAND.COM";
+    if (!fcbMatches(pattern, fcbNameOf(named.dos))) continue;
+    const bool dotFile = named.host.front() == '.';
+    if (dotFile && !hidden) continue;
     std::optional<host::FileInfo> info =
-        host::fileInfo(inDirectory(mapped.hostDirectory, hostName));
+        host::fileInfo(inDirectory(mapped.hostDirectory, named.host));
     if (!info || (info->directory && !directories)) continue;
-    entries.push_back(entryFor(*dosName, *info));
+    entries.push_back(entryFor(named.dos, *info));
+    if (dotFile) entries.back().attributes |= attr::hidden;
   }
-  if (root && !seen.count("COMMAND.COM") && fcbMatches(pattern, fcbNameOf("COMMAND.COM"))) {
+  if (root && !commandCom && fcbMatches(pattern, fcbNameOf("COMMAND.COM"))) {
     FoundEntry shell = entryFor("COMMAND.COM", *here);
     shell.attributes = attr::readOnly;
     shell.size = 0;
@@ -109,7 +109,7 @@ void findFirst(DosState& s, Regs& r) {
   if (mapped.error) return fail(r, mapped.error);
   if (mapped.isRoot()) return fail(r, doserr::noMoreFiles);
   uint8_t mask = uint8_t(r.cx);
-  std::vector<FoundEntry> entries = matchingEntries(mapped, mask);
+  std::vector<FoundEntry> entries = matchingEntries(s.drives, mapped, mask);
   if (entries.empty()) return fail(r, doserr::noMoreFiles);
 
   FarPtr d = s.dta;

@@ -3,6 +3,7 @@
 // 00h, 4Ch, int 20h, 31h terminate and stay resident).
 #include <algorithm>
 
+#include "platform/command_line.h"
 #include "platform/dos_fcb.h"
 #include "platform/dos_services.h"
 #include "platform/host/drive_map.h"
@@ -17,6 +18,11 @@ constexpr uint16_t kMinimumResident = 6;  // paragraphs DOS keeps at least for 3
 constexpr size_t kEnvironmentLimit = 0x8000;
 constexpr const char* kComspec = "COMSPEC=C:\\COMMAND.COM";
 constexpr uint8_t kResidentType = 3;  // 4Dh: ended by 31h
+constexpr const char* kCmdline = "CMDLINE=";
+
+std::string fileNameOf(const std::string& fullName) {
+  return fullName.substr(fullName.find_last_of("\\:") + 1);
+}
 
 // The strings of an environment block, up to the empty one that ends them.
 std::vector<std::string> stringsOf(const Memory& m, uint16_t segment) {
@@ -44,6 +50,11 @@ std::string environmentBytes(DosState& s, const NewProcess& request, const std::
     strings.push_back(kComspec);
     strings.insert(strings.end(), s.environment.begin(), s.environment.end());
   }
+  // A tail too long for the prefix goes whole into CMDLINE, after the
+  // program's name; a CMDLINE inherited from the parent would not match it.
+  std::erase_if(strings, [](const std::string& str) { return str.starts_with(kCmdline); });
+  if (request.tail.size() > psp::maxTail)
+    strings.push_back(kCmdline + fileNameOf(fullName) + " " + request.tail);
   std::string bytes;
   for (const std::string& str : strings) bytes += str + '\0';
   bytes += '\0';
@@ -53,7 +64,7 @@ std::string environmentBytes(DosState& s, const NewProcess& request, const std::
 }
 
 std::string blockName(const std::string& fullName) {
-  std::string name = fullName.substr(fullName.find_last_of("\\:") + 1);
+  std::string name = fileNameOf(fullName);
   return name.substr(0, std::min<size_t>(name.find('.'), 8));
 }
 
@@ -102,7 +113,8 @@ void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProce
 
   std::string tail = request.tail.substr(0, psp::maxTail);
   writeFcbs(s, psp, request, tail);
-  m.setByte(psp, psp::tailLength, uint8_t(tail.size()));
+  const bool whole = request.tail.size() <= psp::maxTail;
+  m.setByte(psp, psp::tailLength, whole ? uint8_t(tail.size()) : kLongTailMark);
   m.write(psp, psp::tail, tail.data(), tail.size());
   m.setByte(psp, uint16_t(psp::tail + tail.size()), 0x0D);
 }
@@ -112,6 +124,7 @@ void writePrefix(DosState& s, uint16_t psp, uint16_t environment, const NewProce
 std::optional<uint16_t> makeProcess(DosState& s, const NewProcess& request) {
   std::string fullName = s.drives.fullDosName(request.programPath);
   std::string env = environmentBytes(s, request, fullName);
+  if (env.size() > kEnvironmentLimit) return std::nullopt;
   std::optional<uint16_t> environment =
       s.arena.allocate(uint16_t((env.size() + 15) / 16), kDosOwner);
   if (!environment) return std::nullopt;

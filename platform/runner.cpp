@@ -9,6 +9,7 @@
 
 #include "platform/dump.h"
 #include "platform/frontend.h"
+#include "platform/host/drive_map.h"
 #include "platform/host/headless_frontend.h"
 #include "platform/host/installed_path.h"
 #include "platform/host/key_script.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kStatusFailure = 1;
 constexpr int kStatusBadScript = 2;  // also: no way to show the PC or type into it
+constexpr int kStatusRefused = 2;
+constexpr size_t kTailCharacters = 126;        // what a prefix holds
+constexpr size_t kLongestCommandLine = 28000;  // what CMDLINE holds in a 32 KiB environment
 constexpr const char* kCommandCom = "C:\\COMMAND.COM";
 
 std::string programName(int argc, char** argv) {
@@ -37,13 +41,29 @@ std::string_view fileNameOf(std::string_view dosPath) {
   return cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);
 }
 
-std::string commandTail(int argc, char** argv) {
+// The host arguments joined with blanks; one that names an existing host
+// file or directory on drive C: is given as its DOS name, so that a name with
+// blanks or one DOS cannot hold reaches the program as a name it can open.
+std::string commandTail(const DriveMap& drives, int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
-    tail += argv[i];
+    std::string argument = argv[i];
+    tail += drives.dosNameOfHostPath(argument).value_or(argument);
   }
   return tail;
+}
+
+// Why the program cannot start with this command tail, if it cannot.
+std::optional<std::string> tailProblem(const std::string& tail, LongCommandLine longLines) {
+  const std::string length = std::to_string(tail.size());
+  if (tail.size() > kLongestCommandLine)
+    return "the command line has " + length + " characters; the PC passes at most " +
+           std::to_string(kLongestCommandLine);
+  if (tail.size() > kTailCharacters && longLines == LongCommandLine::refused)
+    return "the command line has " + length + " characters; this program takes at most " +
+           std::to_string(kTailCharacters);
+  return std::nullopt;
 }
 
 std::unique_ptr<FrontEnd> makeFrontEnd(const Settings& settings, KeyScript script) {
@@ -77,7 +97,8 @@ Ending runOnPc(Pc& pc, const std::string& name, const std::string& programPath,
 
 }  // namespace
 
-int runProgram(int argc, char** argv, const std::string& programPath, const ProgramMain& main) {
+int runProgram(int argc, char** argv, const std::string& programPath, const ProgramMain& main,
+               LongCommandLine longLines) {
   const std::string name = programName(argc, argv);
   Settings settings = Settings::fromEnvironment();
   if (settings.display == Display::unavailable) {
@@ -104,6 +125,14 @@ int runProgram(int argc, char** argv, const std::string& programPath, const Prog
     return kStatusFailure;
   }
   Pc& pc = *machine;
+  // Refused before the front end takes the terminal, with nothing run.
+  std::optional<std::string> refusal = pc.dos().drives().startProblem();
+  const std::string tail = commandTail(pc.dos().drives(), argc, argv);
+  if (!refusal) refusal = tailProblem(tail, longLines);
+  if (refusal) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), refusal->c_str());
+    return kStatusRefused;
+  }
   signals::install();
 
   Ending ending;
@@ -112,9 +141,8 @@ int runProgram(int argc, char** argv, const std::string& programPath, const Prog
     frontEnd->start(pc);
     // A program finds its own files through its name in the environment: the
     // directory it is installed in, when drive C: reaches it.
-    std::string installed = installedDosPath(settings.driveC, fileNameOf(programPath));
-    ending = runOnPc(pc, name, installed.empty() ? programPath : installed, commandTail(argc, argv),
-                     main);
+    std::string installed = installedDosPath(pc.dos().drives(), fileNameOf(programPath));
+    ending = runOnPc(pc, name, installed.empty() ? programPath : installed, tail, main);
   } catch (const MachineStop& stop) {
     if (stop.reason == MachineStop::Reason::keysExhausted)
       ending = {"keys exhausted", 0};

@@ -35,7 +35,10 @@ Settings Settings::fromEnvironment() {
   auto adapter = env("PCHOST_ADAPTER").value_or(noColour ? "mono" : "ega");
   s.adapter = adapter == "cga" ? Adapter::cga : adapter == "mono" ? Adapter::mono : Adapter::ega;
   s.printerFile = env("PCHOST_PRINTER");
-  if (auto c = env("PCHOST_DRIVE_C"); c && !c->empty()) s.driveC = *c;
+  if (auto c = env("PCHOST_DRIVE_C"); c && !c->empty()) {
+    s.driveC = *c;
+    s.driveCChosen = true;
+  }
   if (auto sh = env("PCHOST_SHELL"); sh && !sh->empty()) s.shell = *sh;
   return s;
 }

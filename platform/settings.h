@@ -18,6 +18,7 @@ struct Settings {
   Adapter adapter = Adapter::ega;
   std::optional<std::string> printerFile;  // PCHOST_PRINTER; unset: printers not ready
   std::string driveC = "/";                // PCHOST_DRIVE_C
+  bool driveCChosen = false;               // PCHOST_DRIVE_C was set
   std::string shell = "/bin/sh";           // PCHOST_SHELL
 
   // Reads the environment. The display defaults to the terminal when standard

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/host/host_files.h"
 #include "platform/text.h"
@@ -20,15 +22,79 @@ std::string joinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// The host entry in `dir` that a DOS name stands for: the same name if it
-// exists, else the first (in byte order) that differs only in case.
-std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
-  if (host::fileInfo(joinHost(dir, name))) return name;
-  std::vector<std::string> names = host::directoryNames(dir);
-  std::sort(names.begin(), names.end());
-  for (const std::string& candidate : names)
-    if (equalIgnoringCase(candidate, name)) return candidate;
-  return std::nullopt;
+std::vector<std::string> splitHostPath(std::string_view path) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start < path.size();) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (slash > start) names.emplace_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return names;
+}
+
+std::string joinDos(const std::vector<std::string>& names, size_t from = 0) {
+  std::string text;
+  for (size_t i = from; i < names.size(); ++i) {
+    if (!text.empty()) text += '\\';
+    text += names[i];
+  }
+  return text;
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return std::nullopt;
+  return std::string(buf);
+}
+
+std::optional<std::string> workingDirectory() {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return std::nullopt;
+  return std::string(buf);
+}
+
+// The names of `path` below `root` (both resolved); nothing when it lies
+// outside.
+std::optional<std::vector<std::string>> namesBelow(const std::string& root,
+                                                   const std::string& path) {
+  if (root != "/" && path != root && path.rfind(root + "/", 0) != 0) return std::nullopt;
+  return splitHostPath(std::string_view(path).substr(root == "/" ? 1 : root.size()));
+}
+
+bool hasHostName(const std::vector<NamedEntry>& entries, const std::string& host) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const NamedEntry& e) { return e.host == host; });
+}
+
+// The entry a DOS name stands for. An 8.3 name is one of the names handed
+// out; any other is a host name, matched exactly, else without regard to case
+// (the first such in byte order).
+const NamedEntry* findEntry(const std::vector<NamedEntry>& entries, const std::string& dosName) {
+  if (std::optional<std::string> name = dosNameOf(dosName)) {
+    for (const NamedEntry& e : entries)
+      if (e.dos == *name) return &e;
+    return nullptr;
+  }
+  for (const NamedEntry& e : entries)
+    if (e.host == dosName) return &e;
+  for (const NamedEntry& e : entries)
+    if (equalIgnoringCase(e.host, dosName)) return &e;
+  return nullptr;
+}
+
+// The host name for a new entry under a DOS name: the spelling it had when
+// the program last saw it there, else lower case, else capitals; never the
+// name of an entry that exists. Empty when every spelling is taken.
+std::string newHostName(const std::vector<NamedEntry>& entries, const KeptNames& kept,
+                        const std::string& dosName) {
+  std::vector<std::string> spellings;
+  if (auto it = kept.find(upperAscii(dosName)); it != kept.end()) spellings.push_back(it->second);
+  spellings.push_back(lowerAscii(dosName));
+  spellings.push_back(upperAscii(dosName));
+  for (const std::string& spelling : spellings)
+    if (!hasHostName(entries, spelling)) return spelling;
+  return {};
 }
 
 }  // namespace
@@ -38,30 +104,73 @@ const std::string& MappedPath::name() const {
   return names.empty() ? none : names.back();
 }
 
-DriveMap::DriveMap(std::string driveCRoot) : root_(std::move(driveCRoot)) {
+DriveMap::DriveMap(std::string driveCRoot, bool rootChosen) : root_(std::move(driveCRoot)) {
   if (root_.empty()) root_ = "/";
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
-  startInHostDirectory();
+  startInHostDirectory(rootChosen);
 }
 
 // A program started from a shell finds itself where the shell was, as long as
 // that lies on drive C:; otherwise it starts at the root.
-void DriveMap::startInHostDirectory() {
-  char buf[4096];
-  if (!getcwd(buf, sizeof buf)) return;
-  char resolvedRoot[4096];
-  if (!realpath(root_.c_str(), resolvedRoot)) return;
-  std::string cwd = buf, root = resolvedRoot;
-  if (root != "/" && cwd != root && cwd.rfind(root + "/", 0) != 0) return;
-  std::string rest = cwd.substr(root == "/" ? 1 : root.size());
-  std::vector<std::string> names;
-  for (size_t start = 0; start < rest.size();) {
-    size_t slash = rest.find('/', start);
-    if (slash == std::string::npos) slash = rest.size();
-    if (slash > start) names.push_back(rest.substr(start, slash - start));
-    start = slash + 1;
+void DriveMap::startInHostDirectory(bool rootChosen) {
+  std::optional<std::string> cwd = workingDirectory();
+  std::optional<std::string> root = realPath(root_);
+  if (!cwd || !root) return;
+  std::optional<std::vector<std::string>> names = namesBelow(*root, *cwd);
+  if (!names) return;
+  std::optional<std::vector<NamedEntry>> named = dosNamesOfHostNames(*names);
+  if (!named) return;
+  std::vector<std::string> dos;
+  for (const NamedEntry& e : *named) dos.push_back(e.dos);
+  const std::string dosPath = joinDos(dos);
+  if (dosPath.size() > kDosDirectoryLimit) {
+    if (rootChosen) {
+      startProblem_ = "the working directory is C:\\" + dosPath + " on drive C: (" + root_ +
+                      "), " + std::to_string(dosPath.size()) + " characters; DOS allows " +
+                      std::to_string(kDosDirectoryLimit) +
+                      " for a directory. Start nearer to PCHOST_DRIVE_C, or set it nearer to "
+                      "the working directory.";
+      return;
+    }
+    root_ = *cwd;  // the directory becomes drive C:'s root
+    return;
   }
-  current_ = std::move(names);
+  current_ = std::move(*names);
+  currentDos_ = std::move(dos);
+}
+
+std::vector<NamedEntry> DriveMap::entries(const std::string& hostDirectory) const {
+  KeptNames& kept = handedOut_[hostDirectory];
+  std::vector<NamedEntry> named = assignDosNames(host::directoryNames(hostDirectory), kept);
+  // Keep what is there now, and the names of entries that went, for their
+  // spelling, unless another entry holds the name now.
+  KeptNames next;
+  std::set<std::string> present;
+  for (const NamedEntry& e : named) {
+    next[e.dos] = e.host;
+    present.insert(e.host);
+  }
+  for (const auto& [dos, host] : kept)
+    if (!next.count(dos) && !present.count(host)) next[dos] = host;
+  kept = std::move(next);
+  return named;
+}
+
+// The DOS names of host names from the root, each looked up in its
+// directory; nothing when one is not there.
+std::optional<std::vector<NamedEntry>> DriveMap::dosNamesOfHostNames(
+    const std::vector<std::string>& hostNames) const {
+  std::vector<NamedEntry> named;
+  std::string dir = root_;
+  for (const std::string& name : hostNames) {
+    std::vector<NamedEntry> here = entries(dir);
+    auto it = std::find_if(here.begin(), here.end(),
+                           [&](const NamedEntry& e) { return e.host == name; });
+    if (it == here.end()) return std::nullopt;
+    named.push_back(*it);
+    dir = joinHost(dir, name);
+  }
+  return named;
 }
 
 std::string DriveMap::hostPathOf(const std::vector<std::string>& names) const {
@@ -72,7 +181,7 @@ std::string DriveMap::hostPathOf(const std::vector<std::string>& names) const {
 
 MappedPath DriveMap::map(std::string_view dosPath, bool matchLast) const {
   MappedPath mapped;
-  DosPath parsed = parseDosPath(dosPath, current_);
+  DosPath parsed = parseDosPath(dosPath, currentDos_);
   if (parsed.error) {
     mapped.error = parsed.error;
     return mapped;
@@ -83,27 +192,78 @@ MappedPath DriveMap::map(std::string_view dosPath, bool matchLast) const {
     bool last = i + 1 == parsed.names.size();
     if (last && !matchLast) {
       mapped.names.push_back(dosName);
+      mapped.dosNames.push_back(upperAscii(dosName));
       break;
     }
-    std::optional<std::string> entry = findEntry(dir, dosName);
+    std::vector<NamedEntry> here = entries(dir);
+    const NamedEntry* entry = findEntry(here, dosName);
     if (!last) {
       std::optional<host::FileInfo> info;
-      if (entry) info = host::fileInfo(joinHost(dir, *entry));
+      if (entry) info = host::fileInfo(joinHost(dir, entry->host));
       if (!info || !info->directory) {
         mapped.error = doserr::pathNotFound;
         return mapped;
       }
-      mapped.names.push_back(*entry);
-      dir = joinHost(dir, *entry);
+      mapped.names.push_back(entry->host);
+      mapped.dosNames.push_back(entry->dos);
+      dir = joinHost(dir, entry->host);
       continue;
     }
-    mapped.exists = entry.has_value();
-    mapped.names.push_back(entry ? *entry : lowerAscii(dosName));
+    mapped.exists = entry != nullptr;
+    if (entry) {
+      mapped.names.push_back(entry->host);
+      mapped.dosNames.push_back(entry->dos);
+      continue;
+    }
+    std::string spelling = newHostName(here, handedOut_[dir], dosName);
+    if (spelling.empty()) {
+      mapped.error = doserr::accessDenied;
+      return mapped;
+    }
+    mapped.names.push_back(std::move(spelling));
+    mapped.dosNames.push_back(upperAscii(dosName));
   }
   if (parsed.names.empty()) mapped.exists = true;
   mapped.hostDirectory = parsed.names.empty() ? root_ : dir;
   mapped.host = parsed.names.empty() ? root_ : joinHost(dir, mapped.names.back());
   return mapped;
+}
+
+std::optional<std::string> DriveMap::dosNameOfHostPath(const std::string& hostPath) const {
+  if (hostPath.empty()) return std::nullopt;
+  const bool relative = hostPath.front() != '/';
+  std::string path = hostPath;
+  if (relative) {
+    std::optional<std::string> cwd = workingDirectory();
+    if (!cwd) return std::nullopt;
+    path = joinHost(*cwd, hostPath);
+  }
+  if (!host::fileInfo(path)) return std::nullopt;
+  // The directories resolved, the entry itself as named (a link stays a link).
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  std::string last = path.substr(slash + 1);
+  std::optional<std::string> dir = realPath(slash == 0 ? "/" : path.substr(0, slash));
+  if (last == "." || last == "..") {
+    dir = realPath(path);
+    last.clear();
+  }
+  std::optional<std::string> root = realPath(root_);
+  if (!dir || !root) return std::nullopt;
+  std::optional<std::vector<std::string>> names = namesBelow(*root, *dir);
+  if (!names) return std::nullopt;
+  if (!last.empty()) names->push_back(last);
+  std::optional<std::vector<NamedEntry>> named = dosNamesOfHostNames(*names);
+  if (!named) return std::nullopt;
+  std::vector<std::string> dos;
+  for (const NamedEntry& e : *named) dos.push_back(e.dos);
+  const bool belowCurrent = names->size() >= current_.size() &&
+                            std::equal(current_.begin(), current_.end(), names->begin());
+  if (relative && belowCurrent) {
+    std::string text = joinDos(dos, current_.size());
+    return text.empty() ? "." : text;
+  }
+  return "C:\\" + joinDos(dos);
 }
 
 uint16_t DriveMap::changeDirectory(std::string_view dosPath) {
@@ -112,17 +272,14 @@ uint16_t DriveMap::changeDirectory(std::string_view dosPath) {
   if (mapped.error || !mapped.exists) return doserr::pathNotFound;
   std::optional<host::FileInfo> info = host::fileInfo(mapped.host);
   if (!info || !info->directory) return doserr::pathNotFound;
+  if (joinDos(mapped.dosNames).size() > kDosDirectoryLimit) return doserr::pathNotFound;
   current_ = mapped.names;
+  currentDos_ = mapped.dosNames;
   return 0;
 }
 
 std::string DriveMap::currentDirectory() const {
-  std::string text;
-  for (const std::string& name : current_) {
-    if (!text.empty()) text += '\\';
-    text += upperAscii(name);
-  }
-  return text;
+  return joinDos(currentDos_);
 }
 
 std::string DriveMap::hostCurrentDirectory() const {
@@ -130,7 +287,7 @@ std::string DriveMap::hostCurrentDirectory() const {
 }
 
 std::string DriveMap::fullDosName(std::string_view dosPath) const {
-  DosPath parsed = parseDosPath(dosPath, current_);
+  DosPath parsed = parseDosPath(dosPath, currentDos_);
   if (parsed.error) return upperAscii(dosPath);
   std::string text = "C:";
   for (const std::string& name : parsed.names) text += "\\" + upperAscii(name);

@@ -1,40 +1,72 @@
-// Drive C: onto a host directory: DOS names in, host paths out. Every name on
-// a path is matched against the real directory entries, first exactly, then
-// without regard to case; a name that matches nothing keeps its text in lower
-// case, which is the name a new file or directory gets.
+// Drive C: onto a host directory: DOS names in, host paths out. A program
+// sees each directory through the DOS names of its entries (see
+// dos_short_names.h): a valid 8.3 name as itself in capitals, the first of
+// case twins likewise, every other entry under a short name such as
+// AVERYV~1.HLS. A DOS name is looked up among those names only, so it never
+// reaches a host file other than the one the program was shown. The names
+// handed out in a directory are kept while the PC runs: an entry keeps its
+// name when a twin goes, and an entry the program removes and makes again
+// gets its old host spelling back. A DOS name no entry has becomes a new
+// entry in lower case (in capitals when the lower-case spelling is another
+// entry's). A name that is no 8.3 name at all (as a program may take it from
+// its user) is matched against the host names, exactly first, then without
+// regard to case.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_short_names.h"
+
 namespace pc {
 
 // A DOS path mapped onto the host.
 struct MappedPath {
-  uint16_t error = 0;              // DOS error when the path cannot be mapped
-  std::vector<std::string> names;  // host names from the drive root; the last is the entry
-  std::string host;                // host path of the entry (the drive root for "C:\")
-  std::string hostDirectory;       // host path of the directory that holds it
-  bool exists = false;             // the entry exists on the host
+  uint16_t error = 0;                 // DOS error when the path cannot be mapped
+  std::vector<std::string> names;     // host names from the drive root; the last is the entry
+  std::vector<std::string> dosNames;  // the DOS names of the same entries
+  std::string host;                   // host path of the entry (the drive root for "C:\")
+  std::string hostDirectory;          // host path of the directory that holds it
+  bool exists = false;                // the entry exists on the host
   bool isRoot() const { return names.empty(); }
   bool inRoot() const { return names.size() == 1; }
   const std::string& name() const;  // host name of the entry; empty for the root
 };
 
+// The most characters of a current directory DOS can give ("SUB\DIR", without
+// drive and leading "\"): function 47h fills 64 bytes with a zero at the end.
+inline constexpr size_t kDosDirectoryLimit = 63;
+
 class DriveMap {
  public:
   // The current directory starts at the host's working directory when that
-  // lies below the drive's root, else at the root.
-  explicit DriveMap(std::string driveCRoot);
+  // lies below the drive's root, else at the root. When its DOS path is
+  // longer than DOS allows, a root the user did not choose moves to the
+  // working directory itself; with a chosen root, startProblem() says why
+  // the PC cannot start there.
+  explicit DriveMap(std::string driveCRoot, bool rootChosen = true);
   const std::string& root() const { return root_; }
+  const std::optional<std::string>& startProblem() const { return startProblem_; }
 
   // Maps a DOS path. The directories on the way must exist (pathNotFound
   // otherwise); the entry itself need not. With `matchLast` false the last
   // name is kept as written (a search pattern).
   MappedPath map(std::string_view dosPath, bool matchLast = true) const;
 
-  // DOS error or 0: the path must name an existing directory.
+  // The entries of a host directory of the drive with their DOS names, in
+  // host byte order.
+  std::vector<NamedEntry> entries(const std::string& hostDirectory) const;
+
+  // The DOS name of an existing host path (relative to the host's working
+  // directory, or absolute): relative to DOS's current directory when it
+  // lies below it, else from the root ("C:\SUB\FILE.TXT"). Nothing when it
+  // does not exist or lies outside the drive.
+  std::optional<std::string> dosNameOfHostPath(const std::string& hostPath) const;
+
+  // DOS error or 0: the path must name an existing directory whose DOS path
+  // fits kDosDirectoryLimit.
   uint16_t changeDirectory(std::string_view dosPath);
   // "SUB\DIR" in capitals, without drive and leading "\"; empty at the root.
   std::string currentDirectory() const;
@@ -46,10 +78,17 @@ class DriveMap {
   std::string hostPathOf(const std::vector<std::string>& names) const;
 
  private:
-  void startInHostDirectory();
+  void startInHostDirectory(bool rootChosen);
+  std::optional<std::vector<NamedEntry>> dosNamesOfHostNames(
+      const std::vector<std::string>& hostNames) const;
 
   std::string root_;
-  std::vector<std::string> current_;  // host names from the root
+  std::vector<std::string> current_;     // host names from the root
+  std::vector<std::string> currentDos_;  // their DOS names
+  std::optional<std::string> startProblem_;
+  // The DOS names handed out so far, per host directory. Looking a name up
+  // hands out the names of its directory, so this changes in const calls.
+  mutable std::map<std::string, KeptNames> handedOut_;
 };
 
 }  // namespace pc

@@ -3,26 +3,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/text.h"
+#include "platform/host/drive_map.h"
 
 namespace pc {
 
-std::string installedDosPath(const std::string& driveCRoot, std::string_view fileName) {
+std::string installedDosPath(const DriveMap& drives, std::string_view fileName) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  const fs::path root = fs::weakly_canonical(driveCRoot, error);
-  if (error) return {};
-  const fs::path relative = executable.parent_path().lexically_relative(root);
-  if (relative.empty() || *relative.begin() == "..") return {};
-  std::string dos = "C:\\";
-  for (const fs::path& part : relative) {
-    if (part == ".") continue;
-    for (char c : part.string()) dos += upperAscii(c);
-    dos += '\\';
-  }
-  return dos + std::string(fileName);
+  std::optional<std::string> directory = drives.dosNameOfHostPath(executable.parent_path());
+  if (!directory || directory->starts_with(".")) return {};
+  if (directory->back() != '\\') *directory += '\\';
+  return *directory + std::string(fileName);
 }
 
 }  // namespace pc

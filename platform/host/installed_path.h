@@ -5,9 +5,10 @@
 
 namespace pc {
 
+class DriveMap;
+
 // `fileName` (a DOS file name such as "QUILLO.EXE") in the DOS directory of
-// the host executable that runs, when that lies below the host directory of
-// drive C:; empty otherwise.
-std::string installedDosPath(const std::string& driveCRoot, std::string_view fileName);
+// the host executable that runs, when that lies on drive C:; empty otherwise.
+std::string installedDosPath(const DriveMap& drives, std::string_view fileName);
 
 }  // namespace pc

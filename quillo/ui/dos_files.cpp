@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "quillo/ui/machine.h"
@@ -15,6 +16,7 @@ constexpr uint16_t kPrefixParagraphs = 0x10;
 constexpr uint16_t kFindDataBytes = 43;
 constexpr uint16_t kFindAttributes = fileAttribute::directory;
 constexpr uint16_t kStandardOutputScratch = 512;
+constexpr size_t kCommandLineLimit = 0x8000;
 
 void int21(pc::Regs& r) {
   machine().interrupt(0x21, r);
@@ -77,17 +79,13 @@ uint8_t currentDrive() {
   return r.al();
 }
 
-std::string commandTail() {
-  const pc::Memory& memory = machine().memory();
-  uint16_t psp = machine().dos().currentPsp();
-  uint8_t length = std::min<uint8_t>(memory.byte(psp, 0x80), 127);
-  std::string tail;
-  for (uint8_t i = 0; i < length; ++i) {
-    char c = char(memory.byte(psp, uint16_t(0x81 + i)));
-    if (c == '\r') break;
-    tail += c;
-  }
-  return tail;
+std::optional<std::string> commandTail() {
+  std::string line(kCommandLineLimit, '\0');
+  const pc::CommandLineText read =
+      pc::readCommandLine(machine().memory(), machine().dos().currentPsp(), line);
+  if (read.status != pc::CommandLineRead::ok) return std::nullopt;
+  line.resize(read.length);
+  return line;
 }
 
 std::string programPath() {

@@ -40,8 +40,10 @@ uint16_t keepProgramBlock(uint16_t paragraphs);
 
 // The current drive, 0 = A.
 uint8_t currentDrive();
-// The command tail in the current program's prefix (PSP:80h).
-std::string commandTail();
+// The current program's command line: the tail in its prefix (PSP:80h), or
+// the whole line from CMDLINE when the prefix says it was too long for it;
+// nothing when that cannot be found or is longer than the workbench takes.
+std::optional<std::string> commandTail();
 // The program's own full name, from the end of its environment block.
 std::string programPath();
 // Writes text to DOS standard output (handle 1).

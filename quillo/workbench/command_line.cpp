@@ -34,9 +34,17 @@ const OptionEntry* findOption(std::string_view upper) {
   return nullptr;
 }
 
+void refuseLongName(StartupOptions& options, std::string_view name) {
+  if (options.refusal.empty())
+    options.refusal = "File name too long (more than " +
+                      std::to_string(pc::FileName::capacity()) + " characters): " +
+                      std::string(name);
+}
+
 void setHelpFile(StartupOptions& options, std::string_view name) {
-  options.helpFile.assign(name);
-  if (name.find('.') == std::string_view::npos) options.helpFile.append(".HLP");
+  bool whole = options.helpFile.assign(name);
+  if (name.find('.') == std::string_view::npos) whole = options.helpFile.append(".HLP") && whole;
+  if (!whole) refuseLongName(options, name);
 }
 
 }  // namespace
@@ -57,7 +65,7 @@ void parseCommandLine(const std::vector<std::string>& parameters, StartupOptions
                       const NameExists& exists) {
   for (const std::string& parameter : parameters) {
     if (!parameter.starts_with('/') || (exists && exists(parameter))) {
-      options.mainFile.assign(parameter);
+      if (!options.mainFile.assign(parameter)) refuseLongName(options, parameter);
       continue;
     }
     std::string upper = pc::upperAscii(parameter);

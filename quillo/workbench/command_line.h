@@ -10,7 +10,7 @@
 //   /D...     compile from DOS
 //   other /.. ignored
 // A parameter that does not begin with "/" is the main file name, taken as
-// written. So is one that does begin with "/" but names an existing file or
+// written. A file name longer than a FileName holds is refused, not cut. So is one that does begin with "/" but names an existing file or
 // directory: on the host, absolute paths begin with "/" as options do.
 #pragma once
 #include <functional>
@@ -34,6 +34,9 @@ struct StartupOptions {
   bool mono = false;
   FromDos fromDos = FromDos::no;
   bool usage = false;  // "/?" was met
+  // Why the workbench cannot start with this command line (a file name longer
+  // than it holds would open another file); empty when it can.
+  std::string refusal;
 };
 
 // Whether a name given on the command line names an existing file or

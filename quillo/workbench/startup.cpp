@@ -28,6 +28,8 @@ namespace {
 
 constexpr uint16_t kMaximumPages = 2000;
 constexpr std::string_view kSourceExtension = ".HLS";
+constexpr int kRefusedStatus = 2;
+constexpr std::string_view kCommandLineTooLong = "Command line too long.";
 
 // What the program keeps of the block DOS gave it (64 KiB, its code and
 // data); the rest goes back to DOS for the editor's text and the compiler.
@@ -42,6 +44,14 @@ void tellHostLines(std::string_view text) {
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 2);
   }
+}
+
+// A start the workbench cannot make: the reason on standard output and for
+// the host, and status 2.
+int refuseStart(std::string_view reason) {
+  writeStandardOutput(std::string(reason) + "\r\n");
+  machine().tellHost(std::string(reason));
+  return kRefusedStatus;
 }
 
 // The on-line help as "/H" names it; without the option, QUILLO.HLP of the
@@ -66,7 +76,10 @@ int StartWorkbench() {
 
   StartupOptions options;
   options.colours = defaultColours(IsMonoEquipment());
-  parseCommandLine(splitParameters(commandTail()), options, nameExists);
+  const std::optional<std::string> tail = commandTail();
+  if (!tail) return refuseStart(kCommandLineTooLong);
+  parseCommandLine(splitParameters(*tail), options, nameExists);
+  if (!options.refusal.empty()) return refuseStart(options.refusal);
   if (options.usage) {
     writeUsage(startAttribute);
     tellHostLines(usageText());

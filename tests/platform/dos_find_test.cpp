@@ -21,9 +21,9 @@ class DosFind : public ::testing::Test {
     m.hostWrite("Beta.TXT", "");
     m.hostWrite("gamma.doc", "");
     m.hostWrite("noext", "");
-    m.hostWrite("toolongname.txt", "");  // not an 8.3 name
+    m.hostWrite("toolongname.txt", "");  // not an 8.3 name: a short name
     m.hostWrite("two.dots.txt", "");     // neither
-    m.hostWrite(".hidden", "");          // nor this
+    m.hostWrite(".hidden", "");          // a hidden file with a short name
     m.hostMkdir("SubDir");
     m.hostWrite("SubDir/inner.txt", "");
     setDta(kDta);
@@ -56,15 +56,33 @@ class DosFind : public ::testing::Test {
 
 using Names = std::vector<std::string>;
 
+// Every name a search in the default DTA finds.
+Names findAll(DosMachine& m, const std::string& pattern) {
+  Names names;
+  const FarPtr dta{m.call(0x2F00).es, m.call(0x2F00).bx};
+  for (Regs r = m.callNamed(0x4E00, pattern, 0); !r.carry(); r = m.call(0x4F00))
+    names.push_back(m.memory().asciiz(dta.segment, uint16_t(dta.offset + 0x1E), 13));
+  return names;
+}
+
 TEST_F(DosFind, WildcardsMatchNameAndExtensionApart) {
   struct Case {
     const char* pattern;
     uint16_t attributes;
     Names names;
   } cases[] = {
-      {"*.*", 0x00, {"ALPHA.TXT", "BETA.TXT", "COMMAND.COM", "GAMMA.DOC", "NOEXT"}},
-      {"C:\\*.*", 0x10, {"ALPHA.TXT", "BETA.TXT", "COMMAND.COM", "GAMMA.DOC", "NOEXT", "SUBDIR"}},
-      {"*.txt", 0x00, {"ALPHA.TXT", "BETA.TXT"}},
+      {"*.*",
+       0x00,
+       {"ALPHA.TXT", "BETA.TXT", "COMMAND.COM", "GAMMA.DOC", "NOEXT", "TOOLON~1.TXT",
+        "TWODOT~1.TXT"}},
+      {"C:\\*.*",
+       0x10,
+       {"ALPHA.TXT", "BETA.TXT", "COMMAND.COM", "GAMMA.DOC", "NOEXT", "SUBDIR", "TOOLON~1.TXT",
+        "TWODOT~1.TXT"}},
+      {"*.txt", 0x00, {"ALPHA.TXT", "BETA.TXT", "TOOLON~1.TXT", "TWODOT~1.TXT"}},
+      {"H*.*", 0x00, {}},
+      {"H*.*", 0x02, {"HIDDEN~1"}},
+      {"TOOLON~1.TXT", 0x00, {"TOOLON~1.TXT"}},
       {"*", 0x00, {"NOEXT"}},  // "*" is "*." : no extension
       {"?????.*", 0x00, {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC", "NOEXT"}},
       {"B*.T?T", 0x00, {"BETA.TXT"}},
@@ -133,6 +151,21 @@ TEST_F(DosFind, TheDtaIsSetAndReadBack) {
   Regs r = m.call(0x2F00);
   EXPECT_EQ(r.es, DosMachine::scratch);
   EXPECT_EQ(r.bx, kDta);
+}
+
+TEST(DosFindNames, HostNamesDosCannotHoldShowUnderShortNames) {
+  DosMachine m;
+  for (const char* name : {"averyverylongname.hls", "with space.hls", "S\xC3\xB6nne.hls", "plain.hls"})
+    m.hostWrite(name, "");
+  EXPECT_EQ(findAll(m, "*.HLS"),
+            (std::vector<std::string>{"AVERYV~1.HLS", "PLAIN.HLS", "S_NNE~1.HLS", "WITHSP~1.HLS"}));
+}
+
+TEST(DosFindNames, ACaseTwinShowsUnderAShortName) {
+  DosMachine m;
+  m.hostWrite("x.hls", "");
+  m.hostWrite("X.HLS", "");
+  EXPECT_EQ(findAll(m, "*.*"), (std::vector<std::string>{"COMMAND.COM", "X.HLS", "X~1.HLS"}));
 }
 
 TEST(DosFindNames, NamesDifferingOnlyInCaseShowOnce) {

@@ -71,12 +71,31 @@ TEST(DosProcess, AProgramReadsItsTailAndEnvironmentFromItsPrefix) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb2), 12), std::string("\2OTHER   DAT", 12));
 }
 
-TEST(DosProcess, TheTailIsCutTo126Characters) {
+TEST(DosProcess, ATailTooLongForThePrefixGoesWholeIntoCmdline) {
   DosMachine m;
-  std::optional<uint16_t> psp = m.dos().createProcess("C:\\P.COM", std::string(200, 'x'));
+  m.dos().setEnvironment({"PATH=C:\\", "CMDLINE=LEFT OVER"});
+  const std::string tail = " " + std::string(199, 'x');
+  std::optional<uint16_t> psp = m.dos().createProcess("C:\\P.COM", tail);
+  ASSERT_TRUE(psp);
+  EXPECT_EQ(m.memory().byte(*psp, 0x80), 127);
+  EXPECT_EQ(m.memory().asciiz(*psp, 0x81, 126), tail.substr(0, 126));
+  EXPECT_EQ(m.memory().byte(*psp, 0x81 + 126), 0x0D);
+  std::string program;
+  std::vector<std::string> environment =
+      environmentOf(m.memory(), m.memory().word(*psp, 0x2C), program);
+  EXPECT_EQ(environment, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\",
+                                                   "CMDLINE=P.COM " + tail}));
+}
+
+TEST(DosProcess, AShortTailLeavesNoCmdline) {
+  DosMachine m;
+  m.dos().setEnvironment({"CMDLINE=LEFT OVER"});
+  std::optional<uint16_t> psp = m.dos().createProcess("C:\\P.COM", std::string(126, 'x'));
   ASSERT_TRUE(psp);
   EXPECT_EQ(m.memory().byte(*psp, 0x80), 126);
-  EXPECT_EQ(m.memory().byte(*psp, 0x81 + 126), 0x0D);
+  std::string program;
+  EXPECT_EQ(environmentOf(m.memory(), m.memory().word(*psp, 0x2C), program),
+            (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM"}));
 }
 
 TEST(DosProcess, EveryWayOfEndingGivesItsCodeAndFreesTheMemory) {

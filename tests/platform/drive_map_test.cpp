@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/dos.h"
 #include "tests/platform/dos_test_machine.h"
@@ -39,11 +40,68 @@ TEST_F(DriveMapTest, NamesMatchWhateverTheirCaseWithEitherSeparator) {
   EXPECT_EQ(drives.map("readme.txt").host, host("ReadMe.TXT"));
 }
 
-TEST_F(DriveMapTest, AnExactMatchWinsOverOneInAnotherCase) {
+TEST_F(DriveMapTest, OfCaseTwinsTheFirstHasTheNameAndTheOtherAShortName) {
+  for (const char* name : {"ABC", "abc", "Abc"}) EXPECT_EQ(drives.map(name).host, host("ABC"));
+  EXPECT_EQ(drives.map("ABC~1").host, host("abc"));
+  EXPECT_EQ(drives.map("abc~1").host, host("abc"));
+}
+
+TEST_F(DriveMapTest, ATwinKeepsItsShortNameWhenTheFirstGoes) {
+  ASSERT_EQ(drives.map("ABC~1").host, host("abc"));
+  std::filesystem::remove(host("ABC"));
+  MappedPath gone = drives.map("ABC");
+  EXPECT_FALSE(gone.exists);
+  EXPECT_EQ(gone.host, host("ABC"));  // made again as it was, never onto "abc"
+  EXPECT_EQ(drives.map("ABC~1").host, host("abc"));
+  touch("ABC");
   EXPECT_EQ(drives.map("ABC").host, host("ABC"));
-  EXPECT_EQ(drives.map("abc").host, host("abc"));
-  // Neither is exact: the first in byte order.
-  EXPECT_EQ(drives.map("Abc").host, host("ABC"));
+}
+
+TEST_F(DriveMapTest, NamesDosCannotHoldAreReachedThroughTheirShortNames) {
+  std::filesystem::create_directory(host("My Documents"));
+  touch("My Documents/averyverylongname.hls");
+  touch("My Documents/averyverylongtext.hls");
+  touch("My Documents/AVERYV~1.HLS");  // a real 8.3 name keeps its name
+  touch("S\xC3\xB6nne.hls");
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"MYDOCU~1\\AVERYV~1.HLS", "My Documents/AVERYV~1.HLS"},
+      {"mydocu~1\\averyv~2.hls", "My Documents/averyverylongname.hls"},
+      {"C:\\MYDOCU~1\\AVERYV~3.HLS", "My Documents/averyverylongtext.hls"},
+      {"S_NNE~1.HLS", "S\xC3\xB6nne.hls"},
+      // A name that is no DOS name at all is a host name.
+      {"My Documents\\averyverylongname.hls", "My Documents/averyverylongname.hls"},
+  };
+  for (const Case& c : cases) {
+    MappedPath p = drives.map(c.dos);
+    EXPECT_TRUE(p.exists) << c.dos;
+    EXPECT_EQ(p.host, host(c.host)) << c.dos;
+  }
+  ASSERT_EQ(drives.changeDirectory("MYDOCU~1"), 0);
+  EXPECT_EQ(drives.currentDirectory(), "MYDOCU~1");
+  EXPECT_EQ(drives.map("AVERYV~2.HLS").host, host("My Documents/averyverylongname.hls"));
+}
+
+TEST_F(DriveMapTest, HostPathsHaveDosNames) {
+  std::filesystem::create_directory(host("My Documents"));
+  touch("My Documents/my help.hls");
+  touch("x.hls");
+  touch("X.HLS");
+  ASSERT_EQ(drives.changeDirectory("SUB"), 0);
+  struct Case {
+    std::string hostPath;
+    std::optional<std::string> dos;
+  } cases[] = {
+      {host("My Documents/my help.hls"), "C:\\MYDOCU~1\\MYHELP~1.HLS"},
+      {host("x.hls"), "C:\\X~1.HLS"},
+      {host("X.HLS"), "C:\\X.HLS"},
+      {host("Sub/Inner.dat"), "C:\\SUB\\INNER.DAT"},
+      {host("missing.hls"), std::nullopt},
+      {"/proc/self/status", std::nullopt},  // off the drive
+  };
+  for (const Case& c : cases) EXPECT_EQ(drives.dosNameOfHostPath(c.hostPath), c.dos) << c.hostPath;
 }
 
 TEST_F(DriveMapTest, AMissingEntryGetsItsNameInLowerCase) {
@@ -95,6 +153,58 @@ TEST_F(DriveMapTest, TheCurrentDirectoryIsSeenInDosNamesAndHostPaths) {
   EXPECT_EQ(drives.currentDirectory(), "SUB\\DEEPER");  // unchanged by the failures
   ASSERT_EQ(drives.changeDirectory("C:\\"), 0);
   EXPECT_EQ(drives.currentDirectory(), "");
+}
+
+// Runs in another host working directory, and comes back.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) : back_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~InDirectory() { std::filesystem::current_path(back_); }
+
+ private:
+  std::filesystem::path back_;
+};
+
+TEST_F(DriveMapTest, RelativeHostPathsStayRelativeBelowTheWorkingDirectory) {
+  std::filesystem::create_directory(host("Sub/my dir"));
+  touch("Sub/my dir/my help.hls");
+  InDirectory in(host("Sub"));
+  DriveMap started(dir.path());
+  ASSERT_EQ(started.currentDirectory(), "SUB");
+  EXPECT_EQ(started.dosNameOfHostPath("my dir/my help.hls"), "MYDIR~1\\MYHELP~1.HLS");
+  EXPECT_EQ(started.dosNameOfHostPath("./Inner.dat"), "INNER.DAT");
+  EXPECT_EQ(started.dosNameOfHostPath("../ReadMe.TXT"), "C:\\README.TXT");
+  EXPECT_EQ(started.dosNameOfHostPath("."), ".");
+}
+
+TEST_F(DriveMapTest, AWorkingDirectoryTooDeepForDos) {
+  // Eight levels of eight characters: 71 characters as a DOS path, seven fit.
+  std::string deep = dir.path();
+  std::string dos;
+  for (int i = 0; i < 8; ++i) {
+    deep += "/level" + std::to_string(i) + "ab";
+    dos += (dos.empty() ? "" : "\\") + std::string("LEVEL") + std::to_string(i) + "AB";
+  }
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep + "/x.hls") << "x";
+  InDirectory in(deep);
+
+  DriveMap chosen(dir.path(), true);
+  ASSERT_TRUE(chosen.startProblem());
+  EXPECT_NE(chosen.startProblem()->find("63"), std::string::npos) << *chosen.startProblem();
+
+  DriveMap unchosen(dir.path(), false);
+  EXPECT_FALSE(unchosen.startProblem());
+  EXPECT_EQ(unchosen.currentDirectory(), "");
+  EXPECT_EQ(unchosen.map("X.HLS").host, std::filesystem::current_path().string() + "/x.hls");
+  EXPECT_TRUE(unchosen.map("X.HLS").exists);
+
+  // Nor can DOS's current directory go that deep.
+  DriveMap drive(dir.path());
+  ASSERT_EQ(drive.changeDirectory(dos.substr(0, dos.rfind('\\'))), 0);
+  EXPECT_EQ(drive.changeDirectory(dos), doserr::pathNotFound);
 }
 
 TEST(DriveMapRoot, TheDefaultRootIsTheHostRoot) {

@@ -83,7 +83,7 @@ TEST_F(WorkbenchDosCalls, StandardOutputReachesTheScreenInPiecesOfAnyLength) {
 TEST_F(WorkbenchDosCalls, CommandTailAndProgramBlockOfTheRunningProgram) {
   std::optional<uint16_t> psp = m.dos().createProcess("C:\\QUILLO.EXE", "doc.hls /d");
   ASSERT_TRUE(psp);
-  std::string tail;
+  std::optional<std::string> tail;
   uint16_t freeBefore = 0, freeAfter = 0;
   m.dos().runProcess(*psp, [&](pc::Pc& pc) {
     tail = commandTail();
@@ -92,7 +92,8 @@ TEST_F(WorkbenchDosCalls, CommandTailAndProgramBlockOfTheRunningProgram) {
     freeAfter = pc.dos().largestFree();
     return 0;
   });
-  EXPECT_EQ(splitParameters(tail), (std::vector<std::string>{"doc.hls", "/d"}));
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(splitParameters(*tail), (std::vector<std::string>{"doc.hls", "/d"}));
   EXPECT_GT(freeAfter, freeBefore + 0x1000);
 }
 
