@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
   return pc::runProgram(argc, argv, "C:\\MIRTAX.COM", [](pc::Pc& pc) {
     mirtax::setMachine(pc);
     return mirtax::startLoader(mirtax::executeCommand);
-  }, pc::LongCommandLine::fromCmdline);
+  }, {.readsCmdline = true, .dosNamesForHostFiles = false});
 }

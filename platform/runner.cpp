@@ -41,26 +41,27 @@ std::string_view fileNameOf(std::string_view dosPath) {
   return cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);
 }
 
-// The host arguments joined with blanks; one that names an existing host
-// file or directory on drive C: is given as its DOS name, so that a name with
-// blanks or one DOS cannot hold reaches the program as a name it can open.
-std::string commandTail(const DriveMap& drives, int argc, char** argv) {
+// The host arguments joined with blanks. With `dosNames`, one that names an
+// existing host file or directory on drive C: is given as its DOS name, so
+// that a name with blanks, one DOS cannot hold or a case twin reaches the
+// program as the name of that very file.
+std::string commandTail(const DriveMap& drives, bool dosNames, int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
     std::string argument = argv[i];
-    tail += drives.dosNameOfHostPath(argument).value_or(argument);
+    tail += dosNames ? drives.dosNameOfHostPath(argument).value_or(argument) : argument;
   }
   return tail;
 }
 
 // Why the program cannot start with this command tail, if it cannot.
-std::optional<std::string> tailProblem(const std::string& tail, LongCommandLine longLines) {
+std::optional<std::string> tailProblem(const std::string& tail, bool readsCmdline) {
   const std::string length = std::to_string(tail.size());
   if (tail.size() > kLongestCommandLine)
     return "the command line has " + length + " characters; the PC passes at most " +
            std::to_string(kLongestCommandLine);
-  if (tail.size() > kTailCharacters && longLines == LongCommandLine::refused)
+  if (tail.size() > kTailCharacters && !readsCmdline)
     return "the command line has " + length + " characters; this program takes at most " +
            std::to_string(kTailCharacters);
   return std::nullopt;
@@ -98,7 +99,7 @@ Ending runOnPc(Pc& pc, const std::string& name, const std::string& programPath,
 }  // namespace
 
 int runProgram(int argc, char** argv, const std::string& programPath, const ProgramMain& main,
-               LongCommandLine longLines) {
+               CommandLineOptions commandLine) {
   const std::string name = programName(argc, argv);
   Settings settings = Settings::fromEnvironment();
   if (settings.display == Display::unavailable) {
@@ -127,8 +128,9 @@ int runProgram(int argc, char** argv, const std::string& programPath, const Prog
   Pc& pc = *machine;
   // Refused before the front end takes the terminal, with nothing run.
   std::optional<std::string> refusal = pc.dos().drives().startProblem();
-  const std::string tail = commandTail(pc.dos().drives(), argc, argv);
-  if (!refusal) refusal = tailProblem(tail, longLines);
+  const std::string tail =
+      commandTail(pc.dos().drives(), commandLine.dosNamesForHostFiles, argc, argv);
+  if (!refusal) refusal = tailProblem(tail, commandLine.readsCmdline);
   if (refusal) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), refusal->c_str());
     return kStatusRefused;

@@ -9,17 +9,23 @@
 
 namespace pc {
 
-// Whether a program reads a command line longer than its prefix's tail from
-// CMDLINE (the length byte then says 127). One that does not is refused such
-// a line (status 2, the reason on standard error) rather than given it cut.
-enum class LongCommandLine { refused, fromCmdline };
+// How the host command line reaches a program.
+struct CommandLineOptions {
+  // The program reads a line longer than its prefix's tail from CMDLINE (the
+  // length byte then says 127). A program that does not is refused such a
+  // line (status 2, the reason on standard error) rather than given it cut.
+  bool readsCmdline = false;
+  // Each argument that names an existing host file or directory on drive C:
+  // is passed as that entry's DOS name. Off for a program whose arguments are
+  // host command text (the loader's child command).
+  bool dosNamesForHostFiles = true;
+};
 
 // Returns the process exit code for the host. `programPath` is the DOS name the
 // program has in its environment block (for example "C:\\QUILLO.EXE"). The
-// command tail is the host arguments joined with blanks, each that names an
-// existing host file on drive C: as that file's DOS name. A working directory
-// too deep for DOS under a chosen drive C: is refused the same way.
+// command tail is the host arguments joined with blanks. A working directory
+// too deep for DOS under a chosen drive C: is refused as a long line is.
 int runProgram(int argc, char** argv, const std::string& programPath, const ProgramMain& main,
-               LongCommandLine longLines = LongCommandLine::refused);
+               CommandLineOptions commandLine = {});
 
 }  // namespace pc

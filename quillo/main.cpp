@@ -7,5 +7,5 @@ int main(int argc, char** argv) {
   return pc::runProgram(argc, argv, "C:\\QUILLO.EXE", [](pc::Pc& pc) {
     quillo::setMachine(pc);
     return quillo::StartWorkbench();
-  }, pc::LongCommandLine::fromCmdline);
+  }, {.readsCmdline = true});
 }

@@ -146,6 +146,72 @@ TEST(DosFiles, RenameMovesAndDeleteRemoves) {
   EXPECT_FALSE(m.hostExists("Sub/moved.txt"));
 }
 
+uint16_t renameFile(DosMachine& m, const std::string& from, const std::string& to) {
+  m.putText(DosMachine::secondNameOffset, to);
+  Regs r;
+  r.ax = 0x5600, r.ds = DosMachine::scratch, r.dx = DosMachine::nameOffset;
+  r.es = DosMachine::scratch, r.di = DosMachine::secondNameOffset;
+  m.putText(DosMachine::nameOffset, from);
+  return DosMachine::errorOf(m.call(r));
+}
+
+uint16_t createWith(DosMachine& m, const std::string& name, const std::string& text) {
+  int h = m.create(name);
+  if (h < 0) return uint16_t(-h);
+  m.write(h, text);
+  return m.close(h);
+}
+
+TEST(DosFiles, CaseTwinsAreNeverTakenForEachOther) {
+  DosMachine m;
+  m.hostWrite("X.HLS", "upper");
+  m.hostWrite("x.hls", "lower");
+  // A save of X.HLS that moves the old file aside and the new one into place.
+  ASSERT_EQ(createWith(m, "X.$$$", "new"), 0);
+  ASSERT_EQ(renameFile(m, "X.HLS", "X.$$1"), 0);
+  ASSERT_EQ(renameFile(m, "X.$$$", "X.HLS"), 0);
+  ASSERT_EQ(renameFile(m, "X.$$1", "X.BAK"), 0);
+  EXPECT_EQ(m.hostRead("X.HLS"), "new");
+  EXPECT_EQ(m.hostRead("x.hls"), "lower");
+  EXPECT_EQ(m.hostRead("x.bak"), "upper");
+
+  // The twin under its short name: read, replaced, deleted.
+  int h = m.open("X~1.HLS");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(m.read(h, 100), "lower");
+  m.close(h);
+  ASSERT_EQ(DosMachine::errorOf(m.callNamed(0x4100, "X~1.HLS")), 0);
+  EXPECT_FALSE(m.hostExists("x.hls"));
+  ASSERT_EQ(createWith(m, "x~1.hls", "again"), 0);
+  EXPECT_EQ(m.hostRead("x.hls"), "again");  // made again under its own host name
+  EXPECT_EQ(m.hostRead("X.HLS"), "new");
+
+  // A help file replaced by deleting it and renaming the new one in.
+  m.hostWrite("SOLAR.HLP", "old upper");
+  m.hostWrite("solar.hlp", "old lower");
+  ASSERT_EQ(createWith(m, "SOLAR.$$$", "compiled"), 0);
+  ASSERT_EQ(DosMachine::errorOf(m.callNamed(0x4100, "SOLAR.HLP")), 0);
+  ASSERT_EQ(renameFile(m, "SOLAR.$$$", "SOLAR.HLP"), 0);
+  EXPECT_EQ(m.hostRead("SOLAR.HLP"), "compiled");
+  EXPECT_EQ(m.hostRead("solar.hlp"), "old lower");
+  // A rename onto the twin's DOS name finds it taken.
+  EXPECT_EQ(renameFile(m, "SOLAR.HLP", "SOLAR~1.HLP"), doserr::accessDenied);
+}
+
+TEST(DosFiles, NamesDosCannotHoldOpenRenameAndDeleteThroughShortNames) {
+  DosMachine m;
+  m.hostWrite("with space.hls", "spaced");
+  m.hostWrite("averyverylongname.hls", "long");
+  int h = m.open("WITHSP~1.HLS");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(m.read(h, 100), "spaced");
+  m.close(h);
+  EXPECT_EQ(renameFile(m, "AVERYV~1.HLS", "SHORT.HLS"), 0);
+  EXPECT_EQ(m.hostRead("short.hls"), "long");
+  EXPECT_EQ(DosMachine::errorOf(m.callNamed(0x4100, "withsp~1.hls")), 0);
+  EXPECT_FALSE(m.hostExists("with space.hls"));
+}
+
 TEST(DosFiles, AttributesComeFromTheHost) {
   DosMachine m;
   m.hostMkdir("dir");

@@ -7,19 +7,24 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+#include "platform/host/drive_map.h"
 #include "platform/pc.h"
+#include "tests/platform/dos_test_machine.h"
 
 namespace pc {
 namespace {
 
 const char* const kVariables[] = {"PCHOST_DISPLAY", "PCHOST_KEYS",    "PCHOST_KEYS_FILE",
-                                  "PCHOST_DUMP",    "PCHOST_ADAPTER", "PCHOST_PRINTER"};
+                                  "PCHOST_DUMP",    "PCHOST_ADAPTER", "PCHOST_PRINTER",
+                                  "PCHOST_DRIVE_C"};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
@@ -55,12 +60,13 @@ class Runner : public ::testing::Test {
     std::remove(dump_.c_str());
   }
 
-  int run(const ProgramMain& main, std::vector<std::string> args = {"runner_test"}) {
+  int run(const ProgramMain& main, std::vector<std::string> args = {"runner_test"},
+          CommandLineOptions options = {}) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::testing::internal::CaptureStderr();
-    int status = runProgram(int(args.size()), argv.data(), "C:\\RUNNER.COM", main);
+    int status = runProgram(int(args.size()), argv.data(), "C:\\RUNNER.COM", main, options);
     stderr_ = ::testing::internal::GetCapturedStderr();
     return status;
   }
@@ -134,6 +140,85 @@ TEST_F(Runner, CommandTailIsTheArgumentsJoinedWithBlanks) {
   ASSERT_NE(start, std::string::npos) << "empty tail";
   EXPECT_EQ(tail.substr(start), "one two  three");
   EXPECT_LE(start, 1u);
+}
+
+// The command line as the program reads it (tail or CMDLINE).
+std::string commandLineOf(Pc& pc) {
+  std::string line(4096, '\0');
+  CommandLineText read = readCommandLine(pc.memory(), pc.dos().currentPsp(), line);
+  line.resize(read.length);
+  return read.status == CommandLineRead::ok ? line : "<unreadable>";
+}
+
+// Drive C: on a scratch directory, the host's working directory in it.
+class RunnerOnDrive : public Runner {
+ protected:
+  void SetUp() override {
+    Runner::SetUp();
+    back_ = std::filesystem::current_path();
+    setenv("PCHOST_DRIVE_C", drive_.path().c_str(), 1);
+    std::filesystem::current_path(drive_.path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(back_);
+    Runner::TearDown();
+  }
+  void touch(const std::string& name) { std::ofstream(drive_.path() + "/" + name) << "x"; }
+
+  testing::TempDir drive_;
+  std::filesystem::path back_;
+};
+
+TEST_F(RunnerOnDrive, ArgumentsNamingHostFilesArePassedAsTheirDosNames) {
+  touch("my help.hls");
+  touch("x.hls");
+  touch("X.HLS");
+  const std::vector<std::string> args = {"runner_test", "my help.hls", "/d", "x.hls",
+                                         drive_.path() + "/X.HLS", "missing file"};
+  std::string line;
+  EXPECT_EQ(run([&](Pc& pc) { return (line = commandLineOf(pc)), 0; }, args), 0) << stderr_;
+  EXPECT_EQ(line, "MYHELP~1.HLS /d X~1.HLS C:\\X.HLS missing file");
+  // A program whose arguments are host command text gets them as typed.
+  EXPECT_EQ(run([&](Pc& pc) { return (line = commandLineOf(pc)), 0; }, args,
+                {.dosNamesForHostFiles = false}),
+            0);
+  EXPECT_EQ(line, "my help.hls /d x.hls " + drive_.path() + "/X.HLS missing file");
+}
+
+TEST_F(RunnerOnDrive, ALongCommandLineReachesAProgramThatReadsCmdlineWhole) {
+  const std::string longWord(150, 'w');
+  std::string line;
+  bool ran = false;
+  EXPECT_EQ(run([&](Pc& pc) { return (line = commandLineOf(pc)), 0; },
+                {"runner_test", longWord, "/d"}, {.readsCmdline = true}),
+            0);
+  EXPECT_EQ(line, " " + longWord + " /d");
+  // Any other program is refused it, and nothing runs.
+  EXPECT_EQ(run([&](Pc&) { return (ran = true), 0; }, {"runner_test", longWord, "/d"}), 2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(stderr_,
+            "runner_test: the command line has 153 characters; this program takes at most 126\n");
+  // 126 characters still fit the tail.
+  EXPECT_EQ(run([&](Pc& pc) { return (line = commandLineOf(pc)), 0; },
+                {"runner_test", std::string(123, 'w'), "/d"}),
+            0);
+  EXPECT_EQ(line, std::string(123, 'w') + " /d");
+}
+
+TEST_F(RunnerOnDrive, AWorkingDirectoryTooDeepForDosIsRefusedUnderAChosenDrive) {
+  std::string deep = drive_.path();
+  for (int i = 0; i < 8; ++i) deep += "/deeplevl";
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  bool ran = false;
+  EXPECT_EQ(run([&](Pc&) { return (ran = true), 0; }), 2);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(stderr_.find("DOS allows 63 for a directory"), std::string::npos) << stderr_;
+  // Without a chosen drive C: the directory becomes its root.
+  unsetenv("PCHOST_DRIVE_C");
+  std::string current = "<none>";
+  EXPECT_EQ(run([&](Pc& pc) { return (current = pc.dos().drives().currentDirectory()), 0; }), 0);
+  EXPECT_EQ(current, "");
 }
 
 TEST_F(Runner, TerminationSignalEndsWith128PlusItsNumber) {
