@@ -124,6 +124,18 @@ TEST(WorkbenchCommandLine, ExistingHostPathIsTheFileNameWhateverItsFirstCharacte
   EXPECT_EQ(parse({"/d"}, {"/d"}).mainFile, "/d");
 }
 
+TEST(WorkbenchCommandLine, AFileNameLongerThanTheWorkbenchHoldsIsRefusedNotCut) {
+  const std::string longest = "C:\\" + std::string(71, 'D') + "\\X.HLS";  // 80 characters
+  ASSERT_EQ(longest.size(), 80u);
+  EXPECT_EQ(parse({longest, "/d"}).refusal, "");
+  EXPECT_EQ(parse({longest, "/d"}).mainFile.view(), longest);
+  const std::string tooLong = "C:\\" + std::string(72, 'D') + "\\X.HLS";
+  EXPECT_EQ(parse({tooLong, "/d"}).refusal,
+            "File name too long (more than 80 characters): " + tooLong);
+  EXPECT_EQ(parse({"/h" + std::string(76, 'H')}).refusal, "");  // with ".HLP": 80
+  EXPECT_NE(parse({"/h" + std::string(77, 'H')}).refusal, "");
+}
+
 TEST(WorkbenchCommandLine, ParametersAreSeparatedByBlanksAndTabs) {
   EXPECT_EQ(splitParameters("  doc.hls \t/d  /c0:4 "),
             (std::vector<std::string>{"doc.hls", "/d", "/c0:4"}));
