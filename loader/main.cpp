@@ -5,8 +5,10 @@
 #include "platform/runner.h"
 
 int main(int argc, char** argv) {
-  return pc::runProgram(argc, argv, "C:\\MIRTAX.COM", [](pc::Pc& pc) {
-    mirtax::setMachine(pc);
-    return mirtax::startLoader(mirtax::executeCommand);
-  }, {.readsCmdline = true, .dosNamesForHostFiles = false});
+  return pc::runProgram(argc, argv, "C:\\MIRTAX.COM",
+                        [](pc::Pc& pc) {
+                          mirtax::setMachine(pc);
+                          return mirtax::startLoader(mirtax::executeCommand);
+                        },
+                        {.readsCmdline = true, .dosNamesForHostFiles = false});
 }

@@ -29,14 +29,15 @@ constexpr BannerArea deliveredBanner() {
 
 constexpr size_t kParameterLimit = 64;
 constexpr size_t kCommandLineLimit = 1024;  // what the loader takes of a command line
-constexpr uint16_t kEnvironmentAt = 0x2C;  // environment segment, in the prefix
-constexpr uint16_t kMcbSize = 0x03;        // paragraphs, in the memory control block
+constexpr uint16_t kEnvironmentAt = 0x2C;   // environment segment, in the prefix
+constexpr uint16_t kMcbSize = 0x03;         // paragraphs, in the memory control block
 constexpr uint8_t kBlackOnBlack = 0x00;
 constexpr uint8_t kYellow = 0x0E;
 constexpr uint8_t kYellowOnBlue = 0x1E;
 constexpr uint8_t kNormal = 0x07;
 constexpr int kRefused = 2;
-constexpr std::string_view kCommandLineTooLong = "Command line too long (more than 1024 characters).";
+constexpr std::string_view kCommandLineTooLong =
+    "Command line too long (more than 1024 characters).";
 
 uint16_t loaderPsp = 0;
 uint16_t pageReserve = 0;

@@ -1,4 +1,4 @@
-// DOS file names: which host names DOS can show (valid 8.3 names), the
+// DOS file names: which host names are valid 8.3 names as they stand, the
 // eleven-character form of names and patterns that file control blocks and
 // searches use, and wildcard matching on that form.
 #pragma once
@@ -17,7 +17,8 @@ using FcbName = std::array<char, 11>;
 // name (one to eight characters, optionally a dot and one to three more, all
 // letters, digits or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~); nothing
 // otherwise. Names with other characters, blanks, bytes from 80h up or a
-// second dot cannot be written as DOS names and are not shown.
+// second dot cannot be written as DOS names; they are shown under short
+// names (dos_short_names.h).
 std::optional<std::string> dosNameOf(std::string_view hostName);
 
 // The eleven-character form of a name or pattern: up to eight characters

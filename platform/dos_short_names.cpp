@@ -84,7 +84,8 @@ std::vector<NamedEntry> assignDosNames(std::vector<std::string> hostNames, const
     if (!e.dos.empty()) continue;
     for (unsigned number = 1; e.dos.empty(); ++number) {
       std::string candidate = shortDosName(e.host, number);
-      if (!departed.count(candidate) && taken.insert(candidate).second) e.dos = std::move(candidate);
+      if (!departed.count(candidate) && taken.insert(candidate).second)
+        e.dos = std::move(candidate);
     }
   }
   return entries;

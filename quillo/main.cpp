@@ -4,8 +4,10 @@
 #include "quillo/workbench/startup.h"
 
 int main(int argc, char** argv) {
-  return pc::runProgram(argc, argv, "C:\\QUILLO.EXE", [](pc::Pc& pc) {
-    quillo::setMachine(pc);
-    return quillo::StartWorkbench();
-  }, {.readsCmdline = true});
+  return pc::runProgram(argc, argv, "C:\\QUILLO.EXE",
+                        [](pc::Pc& pc) {
+                          quillo::setMachine(pc);
+                          return quillo::StartWorkbench();
+                        },
+                        {.readsCmdline = true});
 }

@@ -1,8 +1,8 @@
 #include "platform/host/drive_map.h"
 
+#include <unistd.h>
 #include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -125,8 +125,8 @@ void DriveMap::startInHostDirectory(bool rootChosen) {
   const std::string dosPath = joinDos(dos);
   if (dosPath.size() > kDosDirectoryLimit) {
     if (rootChosen) {
-      startProblem_ = "the working directory is C:\\" + dosPath + " on drive C: (" + root_ +
-                      "), " + std::to_string(dosPath.size()) + " characters; DOS allows " +
+      startProblem_ = "the working directory is C:\\" + dosPath + " on drive C: (" + root_ + "), " +
+                      std::to_string(dosPath.size()) + " characters; DOS allows " +
                       std::to_string(kDosDirectoryLimit) +
                       " for a directory. Start nearer to PCHOST_DRIVE_C, or set it nearer to "
                       "the working directory.";
@@ -164,8 +164,8 @@ std::optional<std::vector<NamedEntry>> DriveMap::dosNamesOfHostNames(
   std::string dir = root_;
   for (const std::string& name : hostNames) {
     std::vector<NamedEntry> here = entries(dir);
-    auto it = std::find_if(here.begin(), here.end(),
-                           [&](const NamedEntry& e) { return e.host == name; });
+    auto it =
+        std::find_if(here.begin(), here.end(), [&](const NamedEntry& e) { return e.host == name; });
     if (it == here.end()) return std::nullopt;
     named.push_back(*it);
     dir = joinHost(dir, name);

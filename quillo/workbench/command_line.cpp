@@ -36,9 +36,8 @@ const OptionEntry* findOption(std::string_view upper) {
 
 void refuseLongName(StartupOptions& options, std::string_view name) {
   if (options.refusal.empty())
-    options.refusal = "File name too long (more than " +
-                      std::to_string(pc::FileName::capacity()) + " characters): " +
-                      std::string(name);
+    options.refusal = "File name too long (more than " + std::to_string(pc::FileName::capacity()) +
+                      " characters): " + std::string(name);
 }
 
 void setHelpFile(StartupOptions& options, std::string_view name) {

@@ -10,8 +10,9 @@
 //   /D...     compile from DOS
 //   other /.. ignored
 // A parameter that does not begin with "/" is the main file name, taken as
-// written. A file name longer than a FileName holds is refused, not cut. So is one that does begin with "/" but names an existing file or
-// directory: on the host, absolute paths begin with "/" as options do.
+// written. A file name longer than a FileName holds is refused, not cut. So is one that does begin
+// with "/" but names an existing file or directory: on the host, absolute paths begin with "/" as
+// options do.
 #pragma once
 #include <functional>
 #include <string>

@@ -32,7 +32,8 @@ TEST(QuilloCaseTwins, SavesOfOneTwinLeaveTheOtherAlone) {
   writeFile(scratch.drive() / "X.HLS", "upper\r\n");
   writeFile(scratch.drive() / "x.hls", "lower\r\n");
   for (const char* typed : {"one ", "two "}) {
-    Outcome run = runQuillo(scratch, {"X.HLS"}, {{"PCHOST_KEYS", std::string(typed) + "<F2><A-x>"}});
+    Outcome run =
+        runQuillo(scratch, {"X.HLS"}, {{"PCHOST_KEYS", std::string(typed) + "<F2><A-x>"}});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(readFile(scratch.drive() / "x.hls"), "lower\r\n");
   }
@@ -127,8 +128,7 @@ TEST(QuilloLongLines, AWorkingDirectoryDeeperThanDosAllows) {
 TEST(MirtaxLongLines, AnOptionPastTheTailIsStillSeen) {
   Scratch scratch;
   scratch.put("prn.sh", "printf '\\377\\377ARE YOU THERE/' > \"$PCHOST_PRN\"\n");
-  Outcome run =
-      runMirtax(scratch, {"/C=\"sh prn.sh\"", "/X" + std::string(130, 'x'), "/I=LPT"});
+  Outcome run = runMirtax(scratch, {"/C=\"sh prn.sh\"", "/X" + std::string(130, 'x'), "/I=LPT"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.item("ica:"), "ica: 000A4D4952544158332E366700000000");
 }

@@ -155,7 +155,8 @@ TEST_F(DosFind, TheDtaIsSetAndReadBack) {
 
 TEST(DosFindNames, HostNamesDosCannotHoldShowUnderShortNames) {
   DosMachine m;
-  for (const char* name : {"averyverylongname.hls", "with space.hls", "S\xC3\xB6nne.hls", "plain.hls"})
+  for (const char* name :
+       {"averyverylongname.hls", "with space.hls", "S\xC3\xB6nne.hls", "plain.hls"})
     m.hostWrite(name, "");
   EXPECT_EQ(findAll(m, "*.HLS"),
             (std::vector<std::string>{"AVERYV~1.HLS", "PLAIN.HLS", "S_NNE~1.HLS", "WITHSP~1.HLS"}));

@@ -41,8 +41,8 @@ TEST(DosShortNames, ShortNamesOfNamesDosCannotHold) {
 }
 
 TEST(DosShortNames, EachEntryOfADirectoryGetsANameOfItsOwn) {
-  EXPECT_EQ(named({"x.hls", "X.HLS", "averyverylongname.hls", "AVERYV~1.HLS", "averyverylongtext.hls",
-                   "Readme", "plain.txt"}),
+  EXPECT_EQ(named({"x.hls", "X.HLS", "averyverylongname.hls", "AVERYV~1.HLS",
+                   "averyverylongtext.hls", "Readme", "plain.txt"}),
             (Table{{"AVERYV~1.HLS", "AVERYV~1.HLS"},
                    {"Readme", "README"},
                    {"X.HLS", "X.HLS"},
@@ -51,8 +51,9 @@ TEST(DosShortNames, EachEntryOfADirectoryGetsANameOfItsOwn) {
                    {"plain.txt", "PLAIN.TXT"},
                    {"x.hls", "X~1.HLS"}}));
   // Three twins: the one that sorts first has the name.
-  EXPECT_EQ(named({"note.hls", "Note.hls", "NOTE.HLS"}),
-            (Table{{"NOTE.HLS", "NOTE.HLS"}, {"Note.hls", "NOTE~1.HLS"}, {"note.hls", "NOTE~2.HLS"}}));
+  EXPECT_EQ(
+      named({"note.hls", "Note.hls", "NOTE.HLS"}),
+      (Table{{"NOTE.HLS", "NOTE.HLS"}, {"Note.hls", "NOTE~1.HLS"}, {"note.hls", "NOTE~2.HLS"}}));
 }
 
 TEST(DosShortNames, NamesHandedOutBeforeHold) {

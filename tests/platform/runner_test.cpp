@@ -173,8 +173,8 @@ TEST_F(RunnerOnDrive, ArgumentsNamingHostFilesArePassedAsTheirDosNames) {
   touch("my help.hls");
   touch("x.hls");
   touch("X.HLS");
-  const std::vector<std::string> args = {"runner_test", "my help.hls", "/d", "x.hls",
-                                         drive_.path() + "/X.HLS", "missing file"};
+  const std::vector<std::string> args = {
+      "runner_test", "my help.hls", "/d", "x.hls", drive_.path() + "/X.HLS", "missing file"};
   std::string line;
   EXPECT_EQ(run([&](Pc& pc) { return (line = commandLineOf(pc)), 0; }, args), 0) << stderr_;
   EXPECT_EQ(line, "MYHELP~1.HLS /d X~1.HLS C:\\X.HLS missing file");
