@@ -80,9 +80,13 @@ std::vector<NamedEntry> assignDosNames(std::vector<std::string> hostNames, const
     std::optional<std::string> own = dosNameOf(e.host);
     if (own && taken.insert(*own).second) e.dos = *own;
   }
+  // Names with the same first characters and extension try the same
+  // candidates: each such group goes on from where its last one stopped.
+  std::map<std::string, unsigned> nextNumber;
   for (NamedEntry& e : entries) {
     if (!e.dos.empty()) continue;
-    for (unsigned number = 1; e.dos.empty(); ++number) {
+    unsigned& number = nextNumber.try_emplace(shortDosName(e.host, 1), 1).first->second;
+    for (; e.dos.empty(); ++number) {
       std::string candidate = shortDosName(e.host, number);
       if (!departed.count(candidate) && taken.insert(candidate).second)
         e.dos = std::move(candidate);
