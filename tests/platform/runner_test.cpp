@@ -198,6 +198,14 @@ TEST_F(RunnerOnDrive, ALongCommandLineReachesAProgramThatReadsCmdlineWhole) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(stderr_,
             "runner_test: the command line has 153 characters; this program takes at most 126\n");
+  // Past what an environment block can hold, no program gets it.
+  EXPECT_EQ(run([&](Pc&) { return (ran = true), 0; }, {"runner_test", std::string(30000, 'w')},
+                {.readsCmdline = true}),
+            2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(stderr_,
+            "runner_test: the command line has 30000 characters; the PC passes at most "
+            "28000\n");
   // 126 characters still fit the tail.
   EXPECT_EQ(run([&](Pc& pc) { return (line = commandLineOf(pc)), 0; },
                 {"runner_test", std::string(123, 'w'), "/d"}),
