@@ -64,10 +64,19 @@ uint16_t newName(DosState& s, Regs& r, MappedPath& to) {
 }
 
 // The host path a name that does not exist yet gets: spelled like the file
-// it comes from.
-std::string hostPathFor(const MappedPath& to, const MappedPath& from) {
+// it comes from, unless that spelling is another entry's (a case twin shown
+// under a short name), where the drive mapping's own spelling holds.
+std::string hostPathFor(const DosState& s, const MappedPath& to, const MappedPath& from) {
   std::string name = host::spelledLike(to.name(), from.name());
   const std::string& dir = to.hostDirectory;
+  if (name != to.name()) {
+    for (const NamedEntry& entry : s.drives.entries(dir)) {
+      if (entry.host == name) {
+        name = to.name();
+        break;
+      }
+    }
+  }
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
@@ -79,7 +88,7 @@ void renameReplacing(DosState& s, Regs& r) {
     std::optional<host::FileInfo> info = host::fileInfo(to.host);
     if (info && (info->directory || info->readOnly)) return fail(r, doserr::accessDenied);
   }
-  finish(r, host::replaceFile(from.host, to.exists ? to.host : hostPathFor(to, from)));
+  finish(r, host::replaceFile(from.host, to.exists ? to.host : hostPathFor(s, to, from)));
 }
 
 void addName(DosState& s, Regs& r) {
@@ -87,7 +96,7 @@ void addName(DosState& s, Regs& r) {
   if (uint16_t error = existingFile(s, r, from)) return fail(r, error);
   if (uint16_t error = newName(s, r, to)) return fail(r, error);
   if (to.exists) return fail(r, doserr::accessDenied);  // as rename answers
-  finish(r, host::addName(from.host, hostPathFor(to, from)));
+  finish(r, host::addName(from.host, hostPathFor(s, to, from)));
 }
 
 }  // namespace

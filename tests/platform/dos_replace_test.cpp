@@ -82,6 +82,23 @@ TEST(DosReplace, ANewNameIsSpelledLikeTheFileThatTakesIt) {
   EXPECT_EQ(hostNames(m), (std::vector<std::string>{"NOTE.BAK", "new.hls"}));
 }
 
+TEST(DosReplace, ANewNameSpelledLikeItsFileNeverLandsOnACaseTwin) {
+  DosMachine m;
+  m.hostWrite("SOLAR.HLP", "old upper");
+  m.hostWrite("solar.hlp", "old lower");  // SOLAR~1.HLP
+  ASSERT_EQ(DosMachine::errorOf(m.callNamed(0x4100, "SOLAR.HLP")), 0);
+  m.hostWrite("solar.$$$", "new");
+  m.hostWrite("solar.$$1", "second");
+  // In the case style of "solar.$$$" the name would be "solar.hlp": the twin.
+  EXPECT_EQ(replace(m, "SOLAR.$$$", "SOLAR.HLP"), 0);
+  EXPECT_EQ(m.hostRead("solar.hlp"), "old lower");
+  EXPECT_EQ(m.hostRead("SOLAR.HLP"), "new");
+  ASSERT_EQ(DosMachine::errorOf(m.callNamed(0x4100, "SOLAR.HLP")), 0);
+  EXPECT_EQ(addName(m, "SOLAR.$$1", "SOLAR.HLP"), 0);
+  EXPECT_EQ(m.hostRead("solar.hlp"), "old lower");
+  EXPECT_EQ(m.hostRead("SOLAR.HLP"), "second");
+}
+
 TEST(DosReplace, RefusesWhatIsNoPlainFile) {
   DosMachine m;
   m.hostMkdir("dir");
