@@ -24,10 +24,6 @@ std::string childOption(const std::string& command) {
   return "/C=\"" + command + "\"";
 }
 
-bool installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // A string capability as infocmp writes it, decoded.
 std::string unescape(const std::string& text) {
   std::string out;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,15 +129,79 @@ struct Outcome {
   }
 };
 
+// The test's environment without any PCHOST_ setting.
+inline std::vector<std::string> environmentWithoutPcSettings() {
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
+  return variables;
+}
+
+// How a program is started: standard input is /dev/null, output and errors go
+// to the files named (/dev/null when empty), and it starts in
+// `workingDirectory` (the test's own when empty).
+struct Start {
+  std::string program;
+  Lines args;
+  std::vector<std::string> variables;
+  fs::path output, errors, workingDirectory;
+};
+
+// Starts `start`; its process, or 0 (with a test failure) when it cannot start.
+inline pid_t spawnProgram(const Start& start) {
+  std::vector<std::string> words = {start.program}, variables = start.variables;
+  words.insert(words.end(), start.args.begin(), start.args.end());
+  std::vector<char*> argv, envp;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  auto writeTo = [](const fs::path& file) { return file.empty() ? "/dev/null" : file.c_str(); };
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, writeTo(start.output), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  if (!start.workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, start.workingDirectory.c_str());
+  posix_spawn_file_actions_addopen(&actions, 2, writeTo(start.errors), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  int failed =
+      posix_spawn(&pid, start.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) {
+    ADD_FAILURE() << "cannot start " << start.program << ": " << std::strerror(failed);
+    return 0;
+  }
+  return pid;
+}
+
+// Waits for `pid` to end: its exit status, 128 + signal, or -1 when it was
+// still running after kHangLimit (it is killed then).
+inline int waitForEnd(pid_t pid) {
+  auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  for (;;) {
+    int raw = 0;
+    pid_t done = waitpid(pid, &raw, WNOHANG);
+    if (done == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    if (done < 0 || std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Runs the built program `name` headless with `args`: drive C: is the scratch
 // drive unless `env` names another, and no other PCHOST_ setting of the test
 // reaches it. `workingDirectory`: the host directory it starts in (the test's
 // own when empty).
 inline Outcome runBuilt(const std::string& name, const Scratch& scratch, const Lines& args,
                         const Environment& env = {}, const fs::path& workingDirectory = {}) {
-  std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
+  std::vector<std::string> variables = environmentWithoutPcSettings();
   variables.push_back("PCHOST_DISPLAY=headless");
   variables.push_back("PCHOST_DUMP=" + (scratch.path() / "dump").string());
   bool driveGiven = false;
@@ -146,48 +211,13 @@ inline Outcome runBuilt(const std::string& name, const Scratch& scratch, const L
   }
   if (!driveGiven) variables.push_back("PCHOST_DRIVE_C=" + scratch.drive().string());
 
-  std::string program = PCHOST_BINARY_DIR "/" + name;
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  for (auto& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
-
-  std::string errorsPath = (scratch.path() / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (!workingDirectory.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
   Outcome run;
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
-    return run;
-  }
-  auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-  for (;;) {
-    int raw = 0;
-    pid_t done = waitpid(pid, &raw, WNOHANG);
-    if (done == pid) {
-      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      break;
-    }
-    if (done < 0 || std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.errors = readFile(errorsPath);
+  fs::path errors = scratch.path() / "stderr";
+  pid_t pid =
+      spawnProgram({PCHOST_BINARY_DIR "/" + name, args, variables, {}, errors, workingDirectory});
+  if (pid == 0) return run;
+  run.status = waitForEnd(pid);
+  run.errors = readFile(errors);
   run.dump = splitLines(readFile(scratch.path() / "dump"));
   return run;
 }
@@ -199,6 +229,10 @@ inline Outcome runQuillo(const Scratch& scratch, const Lines& args, const Enviro
 
 inline Outcome runMirtax(const Scratch& scratch, const Lines& args, const Environment& env = {}) {
   return runBuilt("mirtax", scratch, args, env);
+}
+
+inline bool installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 inline std::string padded(const std::string& text) {

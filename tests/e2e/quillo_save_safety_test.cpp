@@ -35,37 +35,15 @@ bool IsWhole(const std::string& bytes, const std::string& original) {
 // returns how it ended (128 + the signal when the signal ended it).
 int RunKilled(const fs::path& drive, const std::string& file, const fs::path& keys, int signal,
               std::chrono::microseconds delay) {
-  std::string program = PCHOST_BINARY_DIR "/quillo";
-  std::vector<std::string> words = {program, file};
-  std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "PCHOST_", 7) != 0) variables.push_back(*e);
+  std::vector<std::string> variables = environmentWithoutPcSettings();
   variables.push_back("PCHOST_DISPLAY=headless");
   variables.push_back("PCHOST_DRIVE_C=" + drive.string());
   variables.push_back("PCHOST_KEYS_FILE=" + keys.string());
-  std::vector<char*> argv, envp;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  for (auto& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, drive.c_str());
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(failed);
-    return -1;
-  }
+  pid_t pid = spawnProgram({PCHOST_BINARY_DIR "/quillo", {file}, variables, {}, {}, drive});
+  if (pid == 0) return -1;
   std::this_thread::sleep_for(delay);
   kill(pid, signal);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return waitForEnd(pid);
 }
 
 // Names the editor may leave next to NOTE.HLS: its backup and its scratch

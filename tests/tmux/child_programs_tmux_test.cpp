@@ -15,60 +15,37 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/program_run.h"
+#include "tests/tmux/tmux_pane.h"
+
 namespace {
 
-using namespace std::chrono_literals;
+using namespace tmux_test;
+using pcrun::installed;
 namespace fs = std::filesystem;
-
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-bool installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A private tmux server with the two panes, "own" and "loader", 80 x 25,
 // both started in `directory`.
-class TwoPanes {
+class TwoPanes : public TmuxPane {
  public:
-  explicit TwoPanes(const fs::path& directory) : directory_(directory) {
-    static int counter = 0;
-    socket_ = "pchost-child-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  }
-  ~TwoPanes() { tmux("kill-server"); }
-
-  std::string tmux(const std::string& args) {
-    return run("tmux -u -L " + socket_ + " -f /dev/null " + args);
-  }
+  explicit TwoPanes(const fs::path& directory) : directory_(directory) {}
 
   void start(const std::string& command) {
     const std::string common = "cd " + shellQuote(directory_.string()) +
                                " && env -u NO_COLOR -u LC_ALL -u LC_CTYPE -u PCHOST_KEYS "
                                "-u PCHOST_KEYS_FILE -u PCHOST_DUMP LANG=C.UTF-8 ";
     const std::string loader = std::string(PCHOST_BINARY_DIR) + "/mirtax";
-    open("own", common + command);
-    open("loader", common + "PCHOST_DISPLAY=terminal PCHOST_DRIVE_C=. " + shellQuote(loader) + " " +
-                       shellQuote("/C=\"" + command + "\""));
+    open(common + command + "; exec sleep 600", 80, 25, "own");
+    open(common + "PCHOST_DISPLAY=terminal PCHOST_DRIVE_C=. " + shellQuote(loader) + " " +
+             shellQuote("/C=\"" + command + "\"") + "; exec sleep 600",
+         80, 25, "loader");
   }
 
-  std::string capture(const std::string& pane) { return tmux("capture-pane -p -t " + pane); }
+  std::string capture(const std::string& pane) { return TmuxPane::capture(false, pane); }
 
   void keys(const std::string& key) {
-    tmux("send-keys -t own " + key);
-    tmux("send-keys -t loader " + key);
+    sendKeys(key, "own");
+    sendKeys(key, "loader");
   }
 
   // Waits until both panes show `text` and then the same screen for 300 ms.
@@ -91,14 +68,7 @@ class TwoPanes {
   }
 
  private:
-  void open(const std::string& name, const std::string& command) {
-    std::string out = tmux((name == "own" ? "new-session -d -s own" : "new-session -d -s loader") +
-                           std::string(" -x 80 -y 25 ") + shellQuote(command + "; exec sleep 600"));
-    ASSERT_EQ(out, "") << out;
-  }
-
   fs::path directory_;
-  std::string socket_;
 };
 
 struct Session {
@@ -110,9 +80,9 @@ struct Session {
 
 TEST(ChildProgramsTmux, ShowTheSameScreenAndTakeTheSameKeysAsInTheTerminal) {
   if (!installed("tmux")) GTEST_SKIP() << "no tmux";
-  std::string tmpl = (fs::temp_directory_path() / "pc-child-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const fs::path scratch = tmpl;
+  ScratchDirectory directory;
+  ASSERT_FALSE(directory.path().empty());
+  const fs::path& scratch = directory.path();
   {
     std::ofstream lines(scratch / "lines.txt");
     for (int i = 1; i <= 100; ++i) lines << "line " << i << "\n";
@@ -145,7 +115,6 @@ TEST(ChildProgramsTmux, ShowTheSameScreenAndTakeTheSameKeysAsInTheTerminal) {
                                   << panes.capture("loader");
     }
   }
-  fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -15,10 +15,11 @@
 #include <string>
 #include <thread>
 
+#include "tests/tmux/tmux_pane.h"
+
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using namespace tmux_test;
 namespace fs = std::filesystem;
 
 const std::string kQuillo = std::string(PCHOST_BINARY_DIR) + "/quillo";
@@ -26,72 +27,27 @@ const std::string kQuillo = std::string(PCHOST_BINARY_DIR) + "/quillo";
 // 25 s a refresh counted in keyboard polls took.
 constexpr auto kPanelPatience = 4s;
 
-std::string shellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-class QuilloPane {
+class QuilloPane : public TmuxPane {
  public:
-  QuilloPane() {
-    static int counter = 0;
-    socket_ = "pchost-quillo-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    std::string dir = (fs::temp_directory_path() / "quillo-pane-XXXXXX").string();
-    if (mkdtemp(dir.data())) dir_ = dir;
-  }
-  ~QuilloPane() {
-    tmux("kill-server");
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
-  }
-
-  fs::path dir() const { return dir_; }
-  std::string tmux(const std::string& args) {
-    return run("tmux -u -L " + socket_ + " -f /dev/null " + args);
-  }
+  fs::path dir() const { return dir_.path(); }
   void start(const std::string& file) {
-    std::string command = "cd " + shellQuoted(dir_.string()) +
+    std::string command = "cd " + shellQuote(dir_.path().string()) +
                           " && env -u NO_COLOR -u PCHOST_KEYS -u PCHOST_KEYS_FILE -u PCHOST_DUMP "
                           "LANG=C.UTF-8 PCHOST_DISPLAY=terminal PCHOST_DRIVE_C=. " +
-                          shellQuoted(kQuillo) + " " + file + "; exec sleep 600";
-    ASSERT_EQ(tmux("new-session -d -s q -x 80 -y 25 " + shellQuoted(command)), "");
+                          shellQuote(kQuillo) + " " + file + "; exec sleep 600";
+    open(command);
   }
-  std::string row(int r) {  // 1-based
-    return tmux("capture-pane -p -t q -S " + std::to_string(r - 1) + " -E " +
-                std::to_string(r - 1));
-  }
-  void sendKeys(const std::string& keys) { tmux("send-keys -t q " + keys); }
+  std::string row(int r) { return captureRows(r - 1, r - 1); }  // 1-based
 
-  // How long until `ready` holds; nothing when it did not within `patience`.
-  std::optional<Clock::duration> timeUntil(const std::function<bool()>& ready,
-                                           Clock::duration patience) {
-    const auto from = Clock::now();
-    while (Clock::now() - from < patience) {
-      if (ready()) return Clock::now() - from;
-      std::this_thread::sleep_for(10ms);
-    }
-    return std::nullopt;
-  }
+  using TmuxPane::timeUntil;
   // How long until row `r` holds `text`.
   std::optional<Clock::duration> timeUntil(int r, const std::string& text,
                                            Clock::duration patience) {
-    return timeUntil([&] { return row(r).find(text) != std::string::npos; }, patience);
+    return timeUntil([&] { return row(r).find(text) != std::string::npos; }, patience, 10ms);
   }
 
  private:
-  std::string socket_;
-  fs::path dir_;
+  ScratchDirectory dir_;
 };
 
 double Seconds(Clock::duration d) {
@@ -141,7 +97,7 @@ TEST(QuilloTmux, AClosedErrorBoxLeavesNothingOnThePanel) {
         return pane.row(22).find_first_not_of(" \n") == std::string::npos &&
                pane.row(23).find(" !INCLUDE FileName.") != std::string::npos;
       },
-      kPanelPatience);
+      kPanelPatience, 10ms);
   ASSERT_TRUE(took) << pane.row(22) << pane.row(23);
   std::printf("panel clean after the error box: %.3f s\n", Seconds(*took));
   pane.sendKeys("M-x");

@@ -19,29 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/program_run.h"
+#include "tests/tmux/tmux_pane.h"
+
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using namespace tmux_test;
 
 const std::string kBuild = PCHOST_BINARY_DIR;
-
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string runCommand(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 // A line of a capture as its characters (UTF-8 sequences kept whole).
 std::vector<std::string> charactersOf(const std::string& line) {
@@ -55,60 +40,20 @@ std::vector<std::string> charactersOf(const std::string& line) {
   return out;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // A scratch directory and a tmux server of its own; one pane of 80 x 25 runs
 // a shell command there, then reports "EXIT=status" and stays.
-class Pane {
+class Pane : public TmuxPane {
  public:
-  Pane() {
-    static int counter = 0;
-    socket_ = "pchost-timing-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    dir_ = std::filesystem::path(::testing::TempDir()) / socket_;
-    std::filesystem::create_directories(dir_);
-  }
-  ~Pane() {
-    tmux("kill-server");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  std::string tmux(const std::string& args) {
-    return runCommand("tmux -u -L " + socket_ + " -f /dev/null " + args);
-  }
   void writeFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    pcrun::writeFile(dir_.path() / name, text);
   }
   void start(const std::string& command) {
-    std::string line = "cd " + shellQuote(dir_.string()) +
+    std::string line = "cd " + shellQuote(dir_.path().string()) +
                        " && env -u NO_COLOR -u LC_ALL -u LC_CTYPE -u PCHOST_KEYS "
                        "-u PCHOST_KEYS_FILE -u PCHOST_DUMP -u PCHOST_DRIVE_C "
                        "PCHOST_DISPLAY=terminal LANG=C.UTF-8 " +
                        command + "; echo EXIT=$?; exec sleep 600";
-    std::string out = tmux("new-session -d -s timing -x 80 -y 25 " + shellQuote(line));
-    ASSERT_EQ(out, "") << out;
-  }
-  std::string capture(bool escapes = false) {
-    return tmux(std::string("capture-pane -p -t timing") + (escapes ? " -e" : ""));
-  }
-  void sendKeys(const std::string& keys) { tmux("send-keys -t timing " + keys); }
-  bool waitFor(const std::function<bool(const std::string&)>& ready,
-               std::chrono::milliseconds patience = 20s) {
-    auto until = Clock::now() + patience;
-    do {
-      if (ready(capture())) return true;
-      std::this_thread::sleep_for(20ms);
-    } while (Clock::now() < until);
-    return false;
-  }
-  bool waitForText(const std::string& text, std::chrono::milliseconds patience = 20s) {
-    return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; },
-                   patience);
+    open(line);
   }
   // Captures as fast as tmux answers, until a capture is `finished` (and a
   // little after) or for at most `patience`.
@@ -124,8 +69,7 @@ class Pane {
   }
 
  private:
-  std::string socket_;
-  std::filesystem::path dir_;
+  ScratchDirectory dir_;
 };
 
 const std::string kMirtax = shellQuote(kBuild + "/mirtax");
@@ -344,7 +288,7 @@ TEST(ScreenTimingTmux, TheChildsLastScreenStaysAfterTheEnd) {
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "red words");
   EXPECT_EQ(lines[3], "EXIT=3");
-  EXPECT_EQ(pane.tmux("display-message -p -t timing '#{alternate_on}'"), "0\n");
+  EXPECT_EQ(pane.format("#{alternate_on}"), "0");
   // The colour came along: red foreground (31) on the third line.
   std::vector<std::string> coloured = linesOf(pane.capture(true));
   ASSERT_GE(coloured.size(), 3u);

@@ -2,7 +2,6 @@
 // a tmux pane on a private tmux server; the pane's contents, colours and modes
 // are read back with capture-pane and display-message, keys are typed with
 // send-keys and pasted with paste-buffer.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,11 +10,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,59 +19,15 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/e2e/program_run.h"
+#include "tests/tmux/tmux_pane.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace tmux_test;
 
 const std::string kProbe = std::string(PCHOST_BINARY_DIR) + "/programs/termprobe";
 const std::string kQuillo = std::string(PCHOST_BINARY_DIR) + "/quillo";
-constexpr auto kPatience = 20s;
-// How long the programs in a pane get to end on SIGHUP before they are killed.
-constexpr auto kEndPatience = 10s;
-
-// The text of /proc/PID/stat, empty once the process has gone (reading it
-// then fails, which a stream would throw for).
-std::string procStat(const std::string& pid) {
-  std::string text;
-  int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY);
-  if (fd < 0) return text;
-  char buf[1024];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-  close(fd);
-  return n < 0 ? std::string() : text;
-}
-
-// The processes of session `session` (everything started in a pane, which
-// is the session of its terminal) that have not ended, read from /proc
-// (zombies have ended; their parent will reap them).
-std::vector<pid_t> processesInSession(pid_t session) {
-  std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (!proc) return found;
-  while (dirent* entry = readdir(proc)) {
-    char* digitsEnd = nullptr;
-    long pid = std::strtol(entry->d_name, &digitsEnd, 10);
-    if (pid <= 0 || *digitsEnd) continue;
-    std::string stat = procStat(entry->d_name);
-    size_t end = stat.rfind(')');
-    if (end == std::string::npos || end + 2 >= stat.size()) continue;
-    std::istringstream fields(stat.substr(end + 2));
-    char state = 0;
-    long parent = 0, group = 0, sid = 0;
-    if (fields >> state >> parent >> group >> sid && sid == session && state != 'Z')
-      found.push_back(pid_t(pid));
-  }
-  closedir(proc);
-  return found;
-}
-
-char processState(pid_t pid) {
-  std::string stat = procStat(std::to_string(pid));
-  size_t end = stat.rfind(')');
-  return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
-}
 
 // The terminal modes of a pane's terminal, read from outside.
 termios modesOf(const std::string& tty) {
@@ -86,35 +38,6 @@ termios modesOf(const std::string& tty) {
     close(fd);
   }
   return t;
-}
-
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-std::string runCommand(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // One cell of a captured pane: its glyph as UTF-8 and its SGR state.
@@ -194,53 +117,18 @@ std::vector<std::vector<Cell>> parseCapture(const std::string& text) {
   return rows;
 }
 
-class TmuxPane {
+// A pane that runs termprobe or another program of the PC on the terminal
+// front end; after it ends the pane shows its exit status and the terminal
+// modes.
+class ProbePane : public TmuxPane {
  public:
-  TmuxPane() {
-    static int counter = 0;
-    socket_ = "pchost-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    pidFile_ = ::testing::TempDir() + socket_ + ".pid";
+  ProbePane() {
+    pidFile_ = ::testing::TempDir() + socket() + ".pid";
     std::remove(pidFile_.c_str());
   }
-  // Ends everything the pane started, whatever the test's outcome: the
-  // programs get SIGHUP while their terminal still stands (a closing terminal
-  // would send SIGCONT as well, which can upset a sanitizer's leak check at
-  // exit), then the server goes, then whatever is left of the pane's session
-  // is killed.
-  ~TmuxPane() {
-    pid_t session = panePid();
-    if (session > 0) {
-      for (pid_t pid : processesInSession(session)) {
-        if (pid == session) continue;  // the pane's shell, or the sleep it became
-        kill(pid, SIGHUP);
-        if (processState(pid) == 'T') kill(pid, SIGCONT);
-      }
-      auto until = std::chrono::steady_clock::now() + kEndPatience;
-      while (std::chrono::steady_clock::now() < until) {
-        std::vector<pid_t> left = processesInSession(session);
-        if (left.empty() || (left.size() == 1 && left[0] == session)) break;
-        std::this_thread::sleep_for(20ms);
-      }
-    }
-    tmux("kill-server");
-    if (session > 0)
-      for (pid_t pid : processesInSession(session)) kill(pid, SIGKILL);
-    std::remove(pidFile_.c_str());
-  }
+  ~ProbePane() { std::remove(pidFile_.c_str()); }
 
-  // The pane's first process: the shell that runs the command, leader of the
-  // session everything in the pane runs in. 0 when there is no pane.
-  pid_t panePid() {
-    std::string out = tmux("display-message -p -t probe '#{pane_pid}'");
-    return pid_t(std::atoi(out.c_str()));
-  }
-
-  std::string tmux(const std::string& args) {
-    return runCommand("tmux -u -L " + socket_ + " -f /dev/null " + args);
-  }
-
-  // Runs termprobe in a pane of `columns` x `rows`; after it ends the pane
-  // shows its exit status and the terminal modes.
+  // Runs termprobe in a pane of `columns` x `rows`.
   void start(const std::string& environment, const std::string& probeArgs = "", int columns = 80,
              int rows = 25) {
     run(environment, shellQuote(kProbe) + " " + probeArgs, columns, rows);
@@ -256,40 +144,7 @@ class TmuxPane {
         "TERMPROBE_PIDFILE=" +
         shellQuote(pidFile_) + " " + environment + " " + program +
         "; echo EXIT=$?; stty -a; exec sleep 600";
-    std::string out = tmux("new-session -d -s probe -x " + std::to_string(columns) + " -y " +
-                           std::to_string(rows) + " " + shellQuote(command));
-    ASSERT_EQ(out, "") << out;
-  }
-
-  std::string capture(bool escapes = false) {
-    return tmux(std::string("capture-pane -p -t probe") + (escapes ? " -e" : ""));
-  }
-  std::string format(const std::string& f) {
-    std::string out = tmux("display-message -p -t probe " + shellQuote(f));
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-  void sendKeys(const std::string& args) { tmux("send-keys -t probe " + args); }
-  // Pastes `text` as a terminal does, with bracketed paste when the program
-  // asked for it and line feeds kept.
-  void paste(const std::string& text) {
-    std::string file = ::testing::TempDir() + socket_ + ".paste";
-    std::ofstream(file, std::ios::binary) << text;
-    tmux("load-buffer -b pasted " + shellQuote(file));
-    tmux("paste-buffer -p -r -b pasted -t probe");
-    std::remove(file.c_str());
-  }
-
-  bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds patience = kPatience) {
-    auto until = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < until) {
-      if (ready()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return ready();
-  }
-  bool waitForText(const std::string& text) {
-    return waitFor([&] { return capture().find(text) != std::string::npos; });
+    open(command, columns, rows, "probe");
   }
 
   pid_t probePid() {
@@ -336,7 +191,6 @@ class TmuxPane {
   }
 
  private:
-  std::string socket_;
   std::string pidFile_;
 };
 
@@ -345,7 +199,7 @@ constexpr const char* kUtf8 = "LANG=C.UTF-8";
 const int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 TEST(TerminalTmux, KnownScreenShowsGlyphs) {
-  TmuxPane pane;
+  ProbePane pane;
   pane.start(kUtf8);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   EXPECT_EQ(pane.format("#{alternate_on}"), "1");
@@ -361,7 +215,7 @@ TEST(TerminalTmux, KnownScreenShowsGlyphs) {
 
 TEST(TerminalTmux, KnownScreenShowsColours) {
   for (bool bright : {false, true}) {
-    TmuxPane pane;
+    ProbePane pane;
     pane.start(kUtf8, bright ? "bright" : "");
     ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
     auto rows = parseCapture(pane.capture(true));
@@ -389,7 +243,7 @@ TEST(TerminalTmux, KnownScreenShowsColours) {
 }
 
 TEST(TerminalTmux, NoColourShowsMonochromeRendering) {
-  TmuxPane pane;
+  ProbePane pane;
   pane.start(std::string(kUtf8) + " NO_COLOR=");
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   auto rows = parseCapture(pane.capture(true));
@@ -411,7 +265,7 @@ TEST(TerminalTmux, NoColourShowsMonochromeRendering) {
 }
 
 TEST(TerminalTmux, NonUtf8LocaleGetsAsciiStandIns) {
-  TmuxPane pane;
+  ProbePane pane;
   pane.start("LANG=C");
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   std::string row = linesOf(pane.capture())[2];
@@ -427,7 +281,7 @@ TEST(TerminalTmux, NonUtf8LocaleGetsAsciiStandIns) {
 }
 
 TEST(TerminalTmux, KeysDecodeToPcKeyWords) {
-  TmuxPane pane;
+  ProbePane pane;
   pane.start(kUtf8);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   // Named keys as tmux sends them (it is the terminal here).
@@ -459,7 +313,7 @@ TEST(TerminalTmux, KeysDecodeToPcKeyWords) {
 }
 
 TEST(TerminalTmux, ACharacterWithoutAPcFormRingsTheBellAndMakesNoKey) {
-  TmuxPane pane;
+  ProbePane pane;
   pane.start(kUtf8);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   // tmux flags a bell in a window that is not the current one.
@@ -483,7 +337,7 @@ TEST(TerminalTmux, TerminalIsRestoredAfterSignals) {
                         {SIGSEGV, "EXIT=139"},
                         {SIGABRT, "EXIT=134"}};
   for (const Case& c : cases) {
-    TmuxPane pane;
+    ProbePane pane;
     pane.start(kUtf8);
     ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
     pid_t pid = pane.probePid();
@@ -495,7 +349,7 @@ TEST(TerminalTmux, TerminalIsRestoredAfterSignals) {
 }
 
 TEST(TerminalTmux, ResizeRedraws) {
-  TmuxPane pane;
+  ProbePane pane;
   pane.start(kUtf8);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   // Spoil the pane behind the front end's back; only a full redraw mends it.
@@ -509,7 +363,7 @@ TEST(TerminalTmux, ResizeRedraws) {
     return s.find("SPOILT") != std::string::npos && s.find("READY") == std::string::npos;
   }));
 
-  pane.tmux("resize-window -t probe -x 60 -y 20");
+  pane.resize(60, 20);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   std::vector<std::string> small = linesOf(pane.capture());
   EXPECT_EQ(small.size(), 20u);
@@ -521,27 +375,13 @@ TEST(TerminalTmux, ResizeRedraws) {
     out << "\x1b[2J\x1b[HSPOILT" << std::flush;
   }
   ASSERT_TRUE(pane.waitForText("SPOILT"));
-  pane.tmux("resize-window -t probe -x 100 -y 30");
+  pane.resize(100, 30);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   std::vector<std::string> large = linesOf(pane.capture());
   EXPECT_EQ(large.size(), 30u);
   EXPECT_EQ(large[4], "TERMPROBE READY");
   for (size_t r = 25; r < large.size(); ++r) EXPECT_EQ(large[r], "") << "row " << r;
   EXPECT_EQ(pane.format("#{window_width}x#{window_height}"), "100x30");
-}
-
-// A fresh directory for a test's files.
-std::filesystem::path scratchDirectory(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                              ("tmux-" + name + "-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The cell column at which `text` begins in a captured line, or -1.
@@ -555,9 +395,10 @@ int cellColumnOf(const std::string& line, const std::string& text) {
 }
 
 TEST(TerminalTmux, PasteIntoTheEditorArrivesWholeWithItsLines) {
-  std::filesystem::path dir = scratchDirectory("paste");
+  ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "PASTE.HLS", std::ios::binary) << "";
-  TmuxPane pane;
+  ProbePane pane;
   pane.run(kUtf8, "sh -c " + shellQuote("cd " + shellQuote(dir.string()) + " && exec " +
                                         shellQuote(kQuillo) + " PASTE.HLS"));
   ASSERT_TRUE(pane.waitForText("F2-Save")) << pane.capture();
@@ -581,19 +422,18 @@ TEST(TerminalTmux, PasteIntoTheEditorArrivesWholeWithItsLines) {
   pane.waitFor([&] {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
       if (entry.path().extension() == ".hls" || entry.path().extension() == ".HLS") {
-        saved = readFile(entry.path());
+        saved = pcrun::readFile(entry.path());
         if (saved.rfind(want, 0) == 0) return true;
       }
     return false;
   });
   EXPECT_EQ(saved.substr(0, want.size()), want);
-  std::filesystem::remove_all(dir);
 }
 
 // As a user does it: the probe started from an interactive shell with job
 // control, stopped, and brought back with fg.
 TEST(TerminalTmux, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
-  TmuxPane pane;
+  ProbePane pane;
   pane.run(kUtf8, "PS1=READY-PROMPT- bash --norc --noprofile --noediting -i");
   ASSERT_TRUE(pane.waitForText("READY-PROMPT-")) << pane.capture();
   pane.sendKeys(shellQuote(kProbe) + " Enter");
@@ -637,12 +477,13 @@ TEST(TerminalTmux, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
 }
 
 TEST(TerminalTmux, NoColourShowsTheSelectedLink) {
-  std::filesystem::path dir = scratchDirectory("links");
+  ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "LINKS.HLS", std::ios::binary)
       << "!WINDOW 5 3 76 22\r\n!CATEGORY=MAIN \"Main\"\r\n ~(ONE)First link~\r\n"
          " ~(TWO)Second link~\r\n!CATEGORY=ONE \"One\"\r\n one\r\n"
          "!CATEGORY=TWO \"Two\"\r\n two\r\n";
-  TmuxPane pane;
+  ProbePane pane;
   pane.run(std::string(kUtf8) + " NO_COLOR=1",
            "sh -c " + shellQuote("cd " + shellQuote(dir.string()) + " && exec " +
                                  shellQuote(kQuillo) + " LINKS.HLS /DR"));
@@ -669,11 +510,10 @@ TEST(TerminalTmux, NoColourShowsTheSelectedLink) {
   ASSERT_TRUE(pane.waitFor([&] { return same(look("Second link"), selected); }))
       << pane.capture(true);
   EXPECT_TRUE(same(look("First link"), other));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(TerminalTmux, SmallTerminalShowsTheCursorsPartAndTheSizeNeeded) {
-  TmuxPane pane;
+  ProbePane pane;
   // Five rows: four of the PC screen, the cursor's (row 5) the last of them.
   pane.start(kUtf8, "", 30, 5);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
@@ -685,7 +525,7 @@ TEST(TerminalTmux, SmallTerminalShowsTheCursorsPartAndTheSizeNeeded) {
   EXPECT_EQ(pane.format("#{cursor_y},#{cursor_x},#{cursor_flag}"), "3,10,1");
 
   // Grown to 80x25, all of the screen and nothing else.
-  pane.tmux("resize-window -t probe -x 80 -y 25");
+  pane.resize(80, 25);
   ASSERT_TRUE(pane.waitFor([&] { return linesOf(pane.capture())[0] == "0123456789ABCDEF"; }))
       << pane.capture();
   EXPECT_EQ(pane.capture().find("The PC needs"), std::string::npos);
@@ -698,7 +538,7 @@ TEST(TerminalTmux, SmallTerminalShowsTheCursorsPartAndTheSizeNeeded) {
 TEST(TerminalTmux, NothingOfAPaneOutlivesIt) {
   pid_t session = 0;
   {
-    TmuxPane pane;
+    ProbePane pane;
     pane.start(kUtf8);
     ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
     session = pane.panePid();
