@@ -13,11 +13,7 @@ namespace {
 
 using namespace pcrun;
 
-const std::string kSource =
-    "!CATEGORY=INTRO \"Introduction\"\r\n"
-    " Hello, ~(MORE)more~.\r\n"
-    "!CATEGORY=MORE \"More\"\r\n"
-    " Back to ~(INTRO)the start~.\r\n";
+const std::string& kSource = kTwoLinkedCategories;
 
 // `levels` directories of eight characters below `top`, made; the deepest.
 fs::path deepDirectory(const fs::path& top, int levels) {

@@ -231,6 +231,27 @@ inline Outcome runMirtax(const Scratch& scratch, const Lines& args, const Enviro
   return runBuilt("mirtax", scratch, args, env);
 }
 
+// Rows of a dump file written by a <dump> key.
+inline Lines dumpRows(const Scratch& scratch, int n) {
+  Lines lines = splitLines(readFile(scratch.path() / ("dump." + std::to_string(n))));
+  Lines rows;
+  for (size_t r = 3; r < 28 && r < lines.size(); ++r) rows.push_back(lines[r]);
+  return rows;
+}
+
+inline bool shows(const Lines& rows, const std::string& text) {
+  for (const std::string& row : rows)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A help source of two categories that link to each other.
+inline const std::string kTwoLinkedCategories =
+    "!CATEGORY=INTRO \"Introduction\"\r\n"
+    " Hello, ~(MORE)more~.\r\n"
+    "!CATEGORY=MORE \"More\"\r\n"
+    " Back to ~(INTRO)the start~.\r\n";
+
 inline bool installed(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }

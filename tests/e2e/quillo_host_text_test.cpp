@@ -12,19 +12,6 @@ namespace {
 
 using namespace pcrun;
 
-Lines DumpRows(const Scratch& scratch, int n) {
-  Lines lines = splitLines(readFile(scratch.path() / ("dump." + std::to_string(n))));
-  Lines rows;
-  for (size_t r = 3; r < 28 && r < lines.size(); ++r) rows.push_back(lines[r]);
-  return rows;
-}
-
-bool Shows(const Lines& rows, const std::string& text) {
-  for (const std::string& row : rows)
-    if (row.find(text) != std::string::npos) return true;
-  return false;
-}
-
 std::string Example(const char* name) {
   return readFile(fs::path(PCHOST_SOURCE_DIR) / "examples" / name);
 }
@@ -47,7 +34,7 @@ TEST(QuilloHostText, AUtf8FileIsShownInCodePage437AndSavedAsUtf8) {
   writeFile(scratch.drive() / "U.HLS", "Caf\xC3\xA9 \xE2\x95\x90\xE2\x95\x90\nsecond\n");
   Outcome run = runQuillo(scratch, {"U.HLS"}, {{"PCHOST_KEYS", "<dump><Down>Y<F2><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Caf\xC3\xA9 \xE2\x95\x90\xE2\x95\x90 "));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Caf\xC3\xA9 \xE2\x95\x90\xE2\x95\x90 "));
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "U.HLS")),
             "Caf\xC3\xA9 \xE2\x95\x90\xE2\x95\x90\nYsecond\n");
 }
@@ -57,8 +44,8 @@ TEST(QuilloHostText, ACharacterWithoutACodePage437FormIsNamedAndKeptOnDisk) {
   writeFile(scratch.drive() / "E.HLS", "note\nprice \xE2\x82\xAC 5\n");
   Outcome run = runQuillo(scratch, {"E.HLS"}, {{"PCHOST_KEYS", "<dump><Esc><dump>!<F2><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Line 2: U+20AC has no code page 437 form, shown as ?"));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "price ? 5"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Line 2: U+20AC has no code page 437 form, shown as ?"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "price ? 5"));
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "E.HLS")), "!note\nprice \xE2\x82\xAC 5\n");
 }
 
@@ -75,11 +62,11 @@ TEST(QuilloHostText, PreviewShowsTheLfExampleLineByLine) {
   writeFile(scratch.drive() / "SOLAR.HLS", Example("SOLAR.HLS"));
   Outcome run = runQuillo(scratch, {"SOLAR.HLS"}, {{"PCHOST_KEYS", "<A-p><dump><Esc><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  const Lines rows = DumpRows(scratch, 1);
+  const Lines rows = dumpRows(scratch, 1);
   ASSERT_GT(rows.size(), 5u);
   EXPECT_NE(rows[3].find("!REM A tour of the solar system"), std::string::npos) << rows[3];
   EXPECT_NE(rows[4].find("!REM part of the language."), std::string::npos) << rows[4];
-  EXPECT_FALSE(Shows(rows, "\xE2\x97\x99")) << "no line feed glyph";
+  EXPECT_FALSE(shows(rows, "\xE2\x97\x99")) << "no line feed glyph";
 }
 
 TEST(QuilloHostText, PreviewAndTheDirectivePanelTakeLoneLineFeedsAsLineEnds) {
@@ -89,8 +76,8 @@ TEST(QuilloHostText, PreviewAndTheDirectivePanelTakeLoneLineFeedsAsLineEnds) {
   Outcome run =
       runQuillo(scratch, {"M.HLS"}, {{"PCHOST_KEYS", "<Down><idle><dump><A-p><dump><Esc><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(DumpRows(scratch, 1)[22].find(" !PAGE #   Start a new page"), std::string::npos);
-  const Lines rows = DumpRows(scratch, 2);
+  EXPECT_NE(dumpRows(scratch, 1)[22].find(" !PAGE #   Start a new page"), std::string::npos);
+  const Lines rows = dumpRows(scratch, 2);
   EXPECT_NE(rows[3].find("one "), std::string::npos) << rows[3];
   EXPECT_NE(rows[4].find("!PAGE 2 "), std::string::npos) << rows[4];
   EXPECT_NE(rows[5].find("three "), std::string::npos) << rows[5];
@@ -103,7 +90,7 @@ TEST(QuilloHostText, ASyntaxCheckListsCharactersOfAnIncludeFileWithoutACodePage4
   Outcome run = runQuillo(scratch, {"M.HLS"}, {{"PCHOST_KEYS", "<A-s>x<dump><Esc><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(
-      Shows(DumpRows(scratch, 1), "INC.HLS line 2: U+20AC has no code page 437 form, shown as ?"));
+      shows(dumpRows(scratch, 1), "INC.HLS line 2: U+20AC has no code page 437 form, shown as ?"));
 }
 
 TEST(QuilloHostText, ACompileFromDosWarnsOfCharactersWithoutACodePage437Form) {

@@ -114,20 +114,6 @@ TEST(QuilloSession, F8InsertsAControlCodeAndACharacterFrom128Up) {
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "C.HLS")), "\x01\x97\r\n\x1A");
 }
 
-// Rows of a dump file written by a <dump> key.
-Lines DumpRows(const Scratch& scratch, int n) {
-  Lines lines = splitLines(readFile(scratch.path() / ("dump." + std::to_string(n))));
-  Lines rows;
-  for (size_t r = 3; r < 28 && r < lines.size(); ++r) rows.push_back(lines[r]);
-  return rows;
-}
-
-bool Shows(const Lines& rows, const std::string& text) {
-  for (const std::string& row : rows)
-    if (row.find(text) != std::string::npos) return true;
-  return false;
-}
-
 TEST(QuilloSession, ARecentFileComesBackWithItsCursor) {
   Scratch scratch;
   writeFile(scratch.drive() / "ONE.HLS", "first file\r\n");
@@ -139,7 +125,7 @@ TEST(QuilloSession, ARecentFileComesBackWithItsCursor) {
                             "<Right><Right><Right><Right><Right><Right>"
                             "<F3>two<Enter><A-F3><Enter><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  const Lines rows = DumpRows(scratch, 1);
+  const Lines rows = dumpRows(scratch, 1);
   ASSERT_FALSE(rows.empty());
   EXPECT_NE(rows[2].find("Col 7"), std::string::npos) << rows[2];
   EXPECT_NE(rows[2].find("ONE.HLS"), std::string::npos) << rows[2];
@@ -173,10 +159,10 @@ TEST(QuilloSession, RunCompilesOnlyWhenNeededAndShowsTheHelpFile) {
                           {{"PCHOST_KEYS", "<A-r><dump>x<dump><Esc><A-r><dump><Esc><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(fs::exists(hostFile(scratch.drive(), "H.HLP")));
-  EXPECT_FALSE(Shows(DumpRows(scratch, 1), "Hello, see more."));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "Hello, see more."));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "Esc-Return     Run: "));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 3), "Hello, see more."));
+  EXPECT_FALSE(shows(dumpRows(scratch, 1), "Hello, see more."));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "Hello, see more."));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "Esc-Return     Run: "));
+  EXPECT_TRUE(shows(dumpRows(scratch, 3), "Hello, see more."));
 }
 
 TEST(QuilloSession, ACompileErrorPutsTheCursorOnTheFault) {
@@ -184,7 +170,7 @@ TEST(QuilloSession, ACompileErrorPutsTheCursorOnTheFault) {
   writeFile(scratch.drive() / "E.HLS", "!CATEGORY=A \"A\"\r\n text\r\n!FROBNICATE\r\n");
   Outcome run = runQuillo(scratch, {"E.HLS"}, {{"PCHOST_KEYS", "<A-s><Esc><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  const Lines rows = DumpRows(scratch, 1);
+  const Lines rows = dumpRows(scratch, 1);
   ASSERT_GT(rows.size(), 2u);
   EXPECT_NE(rows[2].find("Line 3 "), std::string::npos) << rows[2];
 }
@@ -196,9 +182,9 @@ TEST(QuilloSession, TheHelpPanelExplainsTheLineUnderTheCursor) {
       runQuillo(scratch, {"P.HLS"},
                 {{"PCHOST_KEYS", "<idle><dump><Down><idle><dump><Down><idle><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(DumpRows(scratch, 1)[22].find(" !PAGE #   Start a new page"), std::string::npos);
-  EXPECT_NE(DumpRows(scratch, 2)[21].find(" Unrecognised command."), std::string::npos);
-  EXPECT_NE(DumpRows(scratch, 3)[22].find(" See this now"), std::string::npos);
+  EXPECT_NE(dumpRows(scratch, 1)[22].find(" !PAGE #   Start a new page"), std::string::npos);
+  EXPECT_NE(dumpRows(scratch, 2)[21].find(" Unrecognised command."), std::string::npos);
+  EXPECT_NE(dumpRows(scratch, 3)[22].find(" See this now"), std::string::npos);
 }
 
 // After Enter on an indented line, a directive typed there is text: Syntax
@@ -206,13 +192,13 @@ TEST(QuilloSession, TheHelpPanelExplainsTheLineUnderTheCursor) {
 TEST(QuilloSession, AnIndentedDirectiveIsWarnedOf) {
   Scratch scratch;
   writeFile(scratch.drive() / "I.HLS", "!CATEGORY=A \"A\"\r\n Text\r\n");
-  Outcome run = runQuillo(
-      scratch, {"I.HLS"},
-      {{"PCHOST_KEYS", "<Down><End><Enter>!Category=B<A-s><dump>x<dump><Esc><A-x>N"}});
+  Outcome run =
+      runQuillo(scratch, {"I.HLS"},
+                {{"PCHOST_KEYS", "<Down><End><Enter>!Category=B<A-s><dump>x<dump><Esc><A-x>N"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Warning at line 3")) << DumpRows(scratch, 1)[15];
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Syntax OK. Any key.."));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 2),
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Warning at line 3")) << dumpRows(scratch, 1)[15];
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Syntax OK. Any key.."));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2),
                     "I.HLS line 3: !CATEGORY after blanks is text, not a directive   <Esc>"));
 }
 
@@ -238,9 +224,9 @@ TEST(QuilloSession, MenuKeysWorkFromTheViewer) {
   Outcome run =
       runQuillo(scratch, {"H.HLS"}, {{"PCHOST_KEYS", "<A-r>x<A-d><dump><A-e><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Esc-Return     Display: "));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "Hello, see more."));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "F1-Help  F2-Save"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Esc-Return     Display: "));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Hello, see more."));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "F1-Help  F2-Save"));
 }
 
 // Alt-F1 opens the menu bar from the editor, the preview and the viewer; Esc
@@ -265,12 +251,12 @@ TEST(QuilloSession, EscInTheMenuBarGoesBackToWhereItWasOpened) {
     Outcome run = runQuillo(scratch, {"H.HLS"},
                             {{"PCHOST_KEYS", std::string(c.keys) + "<dump><Esc><dump><A-x><A-x>"}});
     EXPECT_EQ(run.status, 0) << c.keys << run.errors;
-    const Lines menu = DumpRows(scratch, 1), back = DumpRows(scratch, 2);
+    const Lines menu = dumpRows(scratch, 1), back = dumpRows(scratch, 2);
     ASSERT_EQ(menu.size(), 25u) << c.keys;
     EXPECT_EQ(menu[24].find(" Select an option with"), 0u) << c.keys << menu[24];
-    EXPECT_TRUE(Shows(back, c.shows)) << c.keys << "\n" << back[24];
-    EXPECT_TRUE(Shows(back, c.alsoShows)) << c.keys;
-    EXPECT_FALSE(Shows(back, " Select an option with")) << c.keys;
+    EXPECT_TRUE(shows(back, c.shows)) << c.keys << "\n" << back[24];
+    EXPECT_TRUE(shows(back, c.alsoShows)) << c.keys;
+    EXPECT_FALSE(shows(back, " Select an option with")) << c.keys;
   }
 }
 
@@ -280,9 +266,9 @@ TEST(QuilloSession, ANameInAMissingDirectoryIsIllegalAndTheTextStays) {
   Outcome run =
       runQuillo(scratch, {"A.HLS"}, {{"PCHOST_KEYS", "<F3>nodir\\x<Enter><dump><Esc><dump><A-x>"}});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), " Illegal file name C:\\NODIR\\X.HLS"));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "C:A.HLS"));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 2), "text"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), " Illegal file name C:\\NODIR\\X.HLS"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "C:A.HLS"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "text"));
   EXPECT_EQ(readFile(hostFile(scratch.drive(), "A.HLS")), "text\r\n");
 }
 
@@ -294,8 +280,8 @@ TEST(QuilloSession, F1FindsTheOnlineHelpNextToTheProgram) {
                           {{"PCHOST_DRIVE_C", "/"}, {"PCHOST_KEYS", "<F1><dump><Esc><A-x>"}},
                           scratch.drive());
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "F1-Contents    BackSpace-Previous    Esc-QuitHelp"));
-  EXPECT_TRUE(Shows(DumpRows(scratch, 1), "The workbench: menu bar, function keys, files"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "F1-Contents    BackSpace-Previous    Esc-QuitHelp"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "The workbench: menu bar, function keys, files"));
 }
 
 }  // namespace

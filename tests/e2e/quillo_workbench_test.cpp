@@ -12,11 +12,7 @@ namespace {
 
 using namespace pcrun;
 
-const std::string kSource =
-    "!CATEGORY=INTRO \"Introduction\"\r\n"
-    " Hello, ~(MORE)more~.\r\n"
-    "!CATEGORY=MORE \"More\"\r\n"
-    " Back to ~(INTRO)the start~.\r\n";
+const std::string& kSource = kTwoLinkedCategories;
 
 TEST(QuilloRun, UsageTextIsExactAndAlsoLeftOnStandardError) {
   Scratch scratch;
