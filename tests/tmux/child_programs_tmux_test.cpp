@@ -4,11 +4,8 @@
 // loader, through the terminal front end, the PC's keyboard and the key
 // encoder), and both panes must come to show the same screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>

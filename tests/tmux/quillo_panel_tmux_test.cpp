@@ -3,8 +3,6 @@
 // watched with capture-pane while the cursor moves. The time each panel took
 // to appear is printed.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "tests/tmux/tmux_pane.h"
 

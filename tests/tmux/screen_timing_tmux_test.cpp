@@ -4,19 +4,14 @@
 // terminal after the loader has ended. The programs run in a tmux pane on a
 // private tmux server; the pane is read back with capture-pane.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/program_run.h"
