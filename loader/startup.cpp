@@ -289,6 +289,9 @@ bool residentCopyFound() {
   if (third == ' ') return true;
   moveCursor(1, 1);
   writeText("    ");
+  // Back to where the probe stood, so that what follows (a child's output)
+  // starts at the first column rather than behind the four blanks.
+  moveCursor(1, 1);
   return false;
 }
 

@@ -279,7 +279,7 @@ TEST(ScreenTimingTmux, TheChildsLastScreenStaysAfterTheEnd) {
   ASSERT_GE(lines.size(), 4u);
   // The child's output starts where the loader's start-up left the cursor,
   // after the four blanks of its resident test.
-  EXPECT_EQ(lines[0], "    first line");
+  EXPECT_EQ(lines[0], "first line");
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "red words");
   EXPECT_EQ(lines[3], "EXIT=3");
