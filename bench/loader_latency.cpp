@@ -71,7 +71,10 @@ int runChild() {
     if (read(0, &key, 1) != 1 || key == 'q') break;
     Report r;
     r.written = nowNs();
-    writeAll(1, "\xFF\xFF" "CLEAR 0,0,24,79," + std::to_string(colour) + "/\x1b[6n");
+    writeAll(1,
+             "\xFF\xFF"
+             "CLEAR 0,0,24,79," +
+                 std::to_string(colour) + "/\x1b[6n");
     for (char c = 0; c != 'R';)
       if (read(0, &c, 1) != 1) return 3;
     r.done = nowNs();
@@ -108,8 +111,8 @@ double percentile(std::vector<double> v, double q) {
 }
 
 void print(const char* what, const std::vector<double>& ms) {
-  std::printf("%-38s median %6.2f ms   90%% %6.2f ms   max %6.2f ms\n", what,
-              percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 1.0));
+  std::printf("%-38s median %6.2f ms   90%% %6.2f ms   max %6.2f ms\n", what, percentile(ms, 0.5),
+              percentile(ms, 0.9), percentile(ms, 1.0));
 }
 
 }  // namespace
@@ -201,8 +204,9 @@ int main(int argc, char** argv) {
   close(reports);
   std::remove(fifo.c_str());
 
-  std::printf("%zu rounds: a CLEAR command recolours the screen; the terminal's first bytes of it\n",
-              afterWritten.size());
+  std::printf(
+      "%zu rounds: a CLEAR command recolours the screen; the terminal's first bytes of it\n",
+      afterWritten.size());
   print("after the command was written:", afterWritten);
   print("after the PC was done (DSR answer):", afterDone);
   std::printf("goal: at most 5 ms after the PC was done\n");

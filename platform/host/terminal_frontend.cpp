@@ -96,9 +96,8 @@ void TerminalFrontEnd::start(Pc& pc) {
 
 void TerminalFrontEnd::stop(Pc& pc) {
   // What the PC showed last, left on the main screen as a program's output.
-  std::string lastScreen = started_ && pc.keepsScreenAfterEnd()
-                               ? renderer_.lines(snapshotScreen(pc))
-                               : std::string();
+  std::string lastScreen =
+      started_ && pc.keepsScreenAfterEnd() ? renderer_.lines(snapshotScreen(pc)) : std::string();
   restore();
   if (!lastScreen.empty()) tty::writeAll(options_.outFd, lastScreen, kStopFlushMs);
 }

@@ -144,8 +144,8 @@ TEST(ChildModeEnd, TheLoaderEndsWithTheChildsStatusAndKeepsTheScreen) {
       {"/C=\"true\"", 0},
       {"/C=\"exit 1\"", 1},
       {"/C=\"no-such-program\"", 127},  // the shell found no such command
-      {"/C=\"kill -9 $$\"", 128 + 9},  // killed by a signal
-      {"/C=true", 0},                    // no child: nothing to fail
+      {"/C=\"kill -9 $$\"", 128 + 9},   // killed by a signal
+      {"/C=true", 0},                   // no child: nothing to fail
   };
   for (const auto& c : cases) {
     LoaderMachine lm;

@@ -131,7 +131,6 @@ TEST(ReadAnsi, IgnoresTheSauceRecordAndItsComments) {
   EXPECT_EQ(withoutSauce({bytes, odd.size()}).size(), art.size());
 }
 
-
 AnsiSource source(const std::string& file, ArtEncoding encoding = ArtEncoding::Detect) {
   return readAnsiSource(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()), file.size()),

@@ -19,7 +19,10 @@ TEST(LinesOutsideWindow, NamesTheLinesAsRanges) {
   const std::vector<Case> cases = {
       {"all inside", {{2, 1}, {25, 80}}, {2, 1, 25, 80}, ""},
       {"the status line", {{1, 5}, {2, 1}}, {2, 1, 25, 80}, "line 1"},
-      {"ranges", {{1, 1}, {3, 1}, {3, 9}, {4, 1}, {5, 80}, {9, 2}}, {2, 2, 8, 79}, "lines 1, 3-5, 9"},
+      {"ranges",
+       {{1, 1}, {3, 1}, {3, 9}, {4, 1}, {5, 80}, {9, 2}},
+       {2, 2, 8, 79},
+       "lines 1, 3-5, 9"},
       {"the last line", {{25, 1}}, {1, 1, 24, 80}, "line 25"},
   };
   for (const Case& c : cases) {
