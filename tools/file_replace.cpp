@@ -9,34 +9,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/host/file_replace.h"
+
 namespace sqz {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Enough links for any sane chain; a longer one is a loop.
-constexpr int kMaxLinks = 40;
-
-// The file a path finally names: symbolic links followed, even to a target
-// that does not exist yet.
-bool resolveLinks(fs::path path, fs::path& target, std::string& error) {
-  for (int i = 0; i < kMaxLinks; ++i) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(path, ec))) {
-      target = path;
-      return true;
-    }
-    fs::path next = fs::read_symlink(path, ec);
-    if (ec) {
-      error = "cannot read the link: " + ec.message();
-      return false;
-    }
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  error = "too many levels of symbolic links";
-  return false;
-}
 
 bool writeAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -93,13 +72,6 @@ class TerminationSignalsHeld {
   sigset_t previous_;
 };
 
-void flushDirectory(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename made lasting; nothing to do if it fails
-  ::close(fd);
-}
-
 }  // namespace
 
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
@@ -115,44 +87,31 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
     error = path + ": cannot be written: " + reason(failure);
     return false;
   }
-  fs::path target;
-  if (!resolveLinks(path, target, error)) {
-    error = path + ": cannot be written: " + error;
-    return false;
-  }
-
-  fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string scratch = (dir / ("." + target.filename().string() + ".sqz-XXXXXX")).string();
+  // The scratch file lies beside the name given; the replacement follows a
+  // symbolic link to the file it leads to, which keeps its permission bits
+  // and owner.
+  fs::path given(path);
+  fs::path dir = given.parent_path().empty() ? fs::path(".") : given.parent_path();
+  std::string scratch = (dir / ("." + given.filename().string() + ".sqz-XXXXXX")).string();
   TerminationSignalsHeld held;
   int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
   if (fd < 0) {
     error = path + ": cannot be written: " + reason(errno);
     return false;
   }
-  if (exists) {
-    // Only root may give a file away; a file that cannot keep its owner
-    // gets the one who writes it, as an editor's save would.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-      (void)!::fchown(fd, old.st_uid, old.st_gid);
-  }
-  bool ok = ::fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode()) == 0 &&
-            writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = (exists || ::fchmod(fd, newFileMode()) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
   failure = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     failure = errno;
   }
-  if (ok && ::rename(scratch.c_str(), target.c_str()) != 0) {
-    ok = false;
-    failure = errno;
-  }
+  if (ok && (failure = pc::host::putInPlace(scratch, path)) != 0) ok = false;
   if (!ok) {
     ::unlink(scratch.c_str());
     error = path + ": cannot be written: " + reason(failure) +
             (exists ? "; the file is left as it was" : "");
     return false;
   }
-  flushDirectory(dir);
   return true;
 }
 

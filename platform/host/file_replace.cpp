@@ -176,22 +176,35 @@ NameParts partsOf(std::string_view name) {
 
 }  // namespace
 
-uint16_t replaceFile(const std::string& source, const std::string& target) {
+int putInPlace(const std::string& source, const std::string& target) {
   std::optional<std::string> destination = followLinks(target);
-  if (!destination) return doserr::pathNotFound;
+  if (!destination) return ELOOP;
   struct stat old {};
   bool replacing = stat(destination->c_str(), &old) == 0;
-  if (replacing && !S_ISREG(old.st_mode)) return doserr::accessDenied;
+  if (replacing && !S_ISREG(old.st_mode)) return EISDIR;
   if (replacing) takeOverIdentity(source, old);
   if (rename(source.c_str(), destination->c_str()) != 0) {
-    if (errno != EXDEV) return dosErrorOf(errno);
+    if (errno != EXDEV) return errno;
     struct stat fresh {};
-    if (stat(source.c_str(), &fresh) != 0) return dosErrorOf(errno);
+    if (stat(source.c_str(), &fresh) != 0) return errno;
     if (int error = replaceByCopy(source, *destination, (replacing ? old : fresh).st_mode & 07777))
-      return dosErrorOf(error);
+      return error;
   }
   commitDirectory(*destination);
   return 0;
+}
+
+uint16_t replaceFile(const std::string& source, const std::string& target) {
+  switch (int error = putInPlace(source, target)) {
+    case 0:
+      return 0;
+    case ELOOP:
+      return doserr::pathNotFound;
+    case EISDIR:
+      return doserr::accessDenied;
+    default:
+      return dosErrorOf(error);
+  }
 }
 
 uint16_t addName(const std::string& existing, const std::string& added) {

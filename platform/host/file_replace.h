@@ -17,6 +17,11 @@ namespace pc::host {
 // system the new content is first copied next to it. DOS error or 0.
 uint16_t replaceFile(const std::string& source, const std::string& target);
 
+// The same with the host's answer, for host tools: 0 or an errno value
+// (ELOOP for links that cannot be followed, EISDIR for a target that is no
+// regular file).
+int putInPlace(const std::string& source, const std::string& target);
+
 // Gives the file `existing` the new name `added` (which must not exist): a
 // hard link to the file (through a symbolic link to the file it leads to), or
 // a complete copy with the same permission bits where the host cannot link.
