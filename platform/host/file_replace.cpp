@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/host_files.h"
+#include "platform/text.h"
 
 namespace pc::host {
 
@@ -152,15 +153,7 @@ bool hasLetters(std::string_view text) {
 }
 
 std::string inCase(std::string_view text, bool upper) {
-  std::string out(text);
-  for (char& c : out)
-    c = char(upper ? std::toupper(static_cast<unsigned char>(c))
-                   : std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && inCase(a, false) == inCase(b, false);
+  return upper ? upperAscii(text) : lowerAscii(text);
 }
 
 struct NameParts {
@@ -235,7 +228,7 @@ std::string spelledLike(std::string_view name, std::string_view model) {
   NameParts parts = partsOf(name), like = partsOf(model);
   bool wholeUpper = isUpper(model);
   auto spell = [&](std::string_view part, std::string_view modelPart) {
-    if (sameIgnoringCase(part, modelPart)) return std::string(modelPart);
+    if (equalIgnoringCase(part, modelPart)) return std::string(modelPart);
     return inCase(part, hasLetters(modelPart) ? isUpper(modelPart) : wholeUpper);
   };
   std::string out = spell(parts.base, like.base);
