@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/text.h"
 
@@ -17,12 +18,8 @@ constexpr size_t kNameWidth = 8, kExtensionWidth = 3;
 // The bytes of one character: a whole UTF-8 sequence, or one byte that is
 // not part of one.
 size_t characterLength(std::string_view s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  size_t n = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (lead < 0x80 || n > s.size()) return 1;
-  for (size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 1;
-  return n;
+  std::optional<cp437::Utf8Step> step = cp437::decodeUtf8(s);
+  return step ? step->length : 1;
 }
 
 // A part of a host name in DOS characters: blanks and dots go, letters are
