@@ -7,12 +7,16 @@
 
 namespace pc {
 
-std::string installedDosPath(const DriveMap& drives, std::string_view fileName) {
-  namespace fs = std::filesystem;
+std::filesystem::path installedDirectory() {
   std::error_code error;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  std::optional<std::string> directory = drives.dosNameOfHostPath(executable.parent_path());
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : executable.parent_path();
+}
+
+std::string installedDosPath(const DriveMap& drives, std::string_view fileName) {
+  const std::filesystem::path here = installedDirectory();
+  if (here.empty()) return {};
+  std::optional<std::string> directory = drives.dosNameOfHostPath(here);
   if (!directory || directory->starts_with(".")) return {};
   if (directory->back() != '\\') *directory += '\\';
   return *directory + std::string(fileName);
