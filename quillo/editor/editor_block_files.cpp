@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/text.h"
 #include "quillo/editor/editor_file_names.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/ui/text_format.h"
@@ -81,9 +80,7 @@ WriteBlockOutcome writeAndClose(DosFiles& files, uint16_t handle, uint8_t* text,
 // A new file next to `name` that nothing else uses.
 std::optional<std::pair<std::string, uint16_t>> createScratch(DosFiles& files,
                                                               std::string_view name) {
-  for (std::string_view extension : {"$B0", "$B1", "$B2", "$B3", "$B4", "$B5"}) {
-    std::string candidate = withExtension(name, extension);
-    if (pc::equalIgnoringCase(candidate, name)) continue;
+  for (const std::string& candidate : scratchNames(name)) {
     DosResult created = files.createNew(candidate);
     if (created.ok()) return std::pair(candidate, created.value);
   }

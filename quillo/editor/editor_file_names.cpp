@@ -87,6 +87,17 @@ std::string withExtension(std::string_view name, std::string_view extension) {
   return std::string(name.substr(0, dot)) + "." + std::string(extension);
 }
 
+std::vector<std::string> scratchNames(std::string_view name) {
+  constexpr std::array<std::string_view, 10> kExtensions = {"$$$", "$$1", "$$2", "$$3", "$$4",
+                                                            "$$5", "$$6", "$$7", "$$8", "$$9"};
+  std::vector<std::string> names;
+  for (std::string_view extension : kExtensions) {
+    std::string candidate = withExtension(name, extension);
+    if (!pc::equalIgnoringCase(candidate, name)) names.push_back(std::move(candidate));
+  }
+  return names;
+}
+
 bool namesDevice(std::string_view name) {
   constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL", "LPT1", "COM1"};
   std::string_view last = name.substr(lastComponent(name));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -24,6 +25,11 @@ pc::FileName expandFileName(std::string_view name, std::string_view defaultExten
 // with "." and `extension` appended when the last component has no dot; the
 // search for the dot stops at the last "\" or ":".
 std::string withExtension(std::string_view name, std::string_view extension);
+
+// The scratch names next to `name` that a write puts its bytes in before
+// the file takes the name, in the order they are tried; `name` itself is
+// never among them.
+std::vector<std::string> scratchNames(std::string_view name);
 
 // Whether the last component names a DOS character device (PRN, NUL, ...),
 // which DOS finds whatever extension follows.

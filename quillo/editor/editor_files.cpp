@@ -1,5 +1,4 @@
 // Loading the text from a file and saving it, through DOS.
-#include <array>
 #include <cstring>
 #include <span>
 #include <string>
@@ -18,11 +17,6 @@ namespace {
 constexpr uint8_t kCtrlZ = 26;
 constexpr uint16_t kCtrlZWindow = 512;  // a Ctrl-Z this close to the end ends the text
 constexpr uint8_t kReadAccess = 0;
-
-// Extensions of the scratch names a save writes to before the file is put in
-// place; the first one free is taken.
-constexpr std::array<std::string_view, 10> kScratchExtensions = {"$$$", "$$1", "$$2", "$$3", "$$4",
-                                                                 "$$5", "$$6", "$$7", "$$8", "$$9"};
 
 // What a load learnt of the file beyond its DOS text: host strings, kept
 // here because the record lies in PC memory; `load` is the workspace's
@@ -87,16 +81,6 @@ struct ScratchFile {
   std::string name;
   uint16_t handle = 0;
 };
-
-// The scratch names next to `name`, without `name` itself.
-std::vector<std::string> scratchNames(const std::string& name) {
-  std::vector<std::string> names;
-  for (std::string_view extension : kScratchExtensions) {
-    std::string candidate = withExtension(name, extension);
-    if (!pc::equalIgnoringCase(candidate, name)) names.push_back(std::move(candidate));
-  }
-  return names;
-}
 
 // A new file next to `name` that nothing else uses.
 std::optional<ScratchFile> createScratch(DosFiles& dos, const std::string& name) {
