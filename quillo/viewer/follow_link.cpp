@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quillo/shell/dos_shell.h"
+#include "quillo/dos/dos_shell.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/viewer/links.h"

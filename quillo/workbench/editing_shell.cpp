@@ -5,7 +5,7 @@
 #include "quillo/editor/editor.h"
 #include "quillo/picker/file_dialogs.h"
 #include "quillo/picker/name_ops.h"
-#include "quillo/shell/dos_shell.h"
+#include "quillo/dos/dos_shell.h"
 #include "quillo/ui/char_picker.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"

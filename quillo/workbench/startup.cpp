@@ -5,7 +5,7 @@
 #include "platform/pc.h"
 #include "quillo/compiler/compile_state.h"
 #include "quillo/compiler/source_reader.h"
-#include "quillo/shell/dos_shell.h"
+#include "quillo/dos/dos_shell.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/dos_files.h"

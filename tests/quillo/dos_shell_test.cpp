@@ -11,7 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "quillo/shell/dos_shell.h"
+#include "quillo/dos/dos_shell.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dos_files.h"
 #include "quillo/ui/machine.h"

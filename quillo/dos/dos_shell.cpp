@@ -1,11 +1,11 @@
-#include "quillo/shell/dos_shell.h"
+#include "quillo/dos/dos_shell.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "platform/pc.h"
-#include "quillo/shell/internal_commands.h"
+#include "quillo/dos/internal_commands.h"
 #include "quillo/ui/dos_files.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/line_input.h"

@@ -1,4 +1,4 @@
-#include "quillo/shell/internal_commands.h"
+#include "quillo/dos/internal_commands.h"
 
 #include <cstdio>
 
