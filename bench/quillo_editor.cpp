@@ -27,7 +27,7 @@
 #include "quillo/editor/editor.h"
 #include "quillo/editor/session_control.h"
 #include "quillo/ui/colours.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace {
 

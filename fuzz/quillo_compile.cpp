@@ -22,7 +22,7 @@
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/compiler/helpfile.h"
 #include "quillo/ui/colours.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/ui/text_window.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillo/editor/editor_file_names.h"
+#include "quillo/files/file_names.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "quillo/ui/text_format.h"
+#include "quillo/files/text_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
 // quillo: the help workbench, as a program on the PC.
 #include "platform/runner.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/workbench/startup.h"
 
 int main(int argc, char** argv) {

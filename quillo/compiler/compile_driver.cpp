@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "quillo/files/dos_errors.h"
 #include "quillo/compiler/compile_state.h"
 #include "quillo/compiler/compile_window.h"
 #include "quillo/compiler/directives.h"
 #include "quillo/compiler/editor_text.h"
-#include "quillo/compiler/file_names.h"
+#include "quillo/files/file_names.h"
 #include "quillo/compiler/pages.h"
 #include "quillo/compiler/source_reader.h"
-#include "quillo/ui/dos_files.h"
+#include "quillo/files/dos_files.h"
 #include "quillo/ui/keyboard.h"
 
 namespace quillo {
@@ -75,7 +75,7 @@ class Compilation {
   }
 
   std::string relative(const pc::FileName& name) const {
-    return RelativeName(name.view(), here_).str();
+    return RelativeName(name.view(), here_, DirectoryCase::ignored);
   }
 
   Outcome runPass(Pass pass) {
@@ -138,7 +138,7 @@ class Compilation {
         outputOpen_ = true;
         return std::nullopt;
       }
-      if (created.error != pc::doserr::fileExists) break;
+      if (created.error != dosError::fileExists) break;
     }
     return cannotCreate();
   }

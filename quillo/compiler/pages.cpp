@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 
 namespace quillo {
 

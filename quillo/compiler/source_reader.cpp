@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos.h"
+#include "quillo/files/dos_errors.h"
 #include "quillo/compiler/byte_scan.h"
-#include "quillo/editor/editor_file_names.h"
-#include "quillo/ui/text_format.h"
+#include "quillo/files/file_names.h"
+#include "quillo/files/text_format.h"
 
 namespace quillo {
 
@@ -119,8 +119,8 @@ Outcome SourceReader::push(const pc::FileName& name, bool editor) {
   if (!editor) {
     DosResult opened = dos_.open(name.view());
     if (!opened.ok()) {
-      std::string shown = RelativeName(name.view(), here()).str();
-      if (opened.error == pc::doserr::fileNotFound || opened.error == pc::doserr::pathNotFound)
+      std::string shown = RelativeName(name.view(), here(), DirectoryCase::ignored);
+      if (opened.error == dosError::fileNotFound || opened.error == dosError::pathNotFound)
         return Fail("File not found: " + ShortenedName(shown, kNotFoundWidth),
                     compileStatus::unnumbered);
       return Fail("Unable to open file " + shown, compileStatus::unnumbered);
@@ -235,7 +235,7 @@ Outcome SourceReader::readDiskLine(SourceEntry& s, std::string_view& line) {
   atEnd_ = diskAtEnd(s);
   if (readFailed_) {
     atEnd_ = true;
-    return Fail("Error reading " + RelativeName(s.name.view(), here()).str(),
+    return Fail("Error reading " + RelativeName(s.name.view(), here(), DirectoryCase::ignored),
                 compileStatus::unnumbered);
   }
   return std::nullopt;

@@ -12,8 +12,8 @@
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/compiler/compile_failure.h"
 #include "quillo/compiler/editor_text.h"
-#include "quillo/compiler/file_names.h"
-#include "quillo/ui/dos_files.h"
+#include "quillo/files/file_names.h"
+#include "quillo/files/dos_files.h"
 
 namespace quillo {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "platform/pc.h"
-#include "quillo/ui/dos_files.h"
-#include "quillo/ui/machine.h"
-#include "quillo/ui/strings.h"
+#include "quillo/files/dos_files.h"
+#include "quillo/machine.h"
+#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

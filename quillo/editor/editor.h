@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "quillo/ui/text_format.h"
+#include "quillo/files/text_format.h"
 
 namespace quillo {
 
@@ -138,7 +138,7 @@ void EditorReset(EditorControl& e);
 // 0: loaded (a Ctrl-Z among the last 512 bytes cuts the text at the first
 // such byte; text[textLength] = 0; not modified). A file with LF lines or in
 // UTF-8 becomes CR LF code page 437 text, and its form is remembered for the
-// save (quillo/ui/text_format.h). 1: the file cannot be opened or read; the
+// save (quillo/files/text_format.h). 1: the file cannot be opened or read; the
 // text is empty (and saved as DOS text). 2: the file, or its text, is longer
 // than `capacity`; the text is unchanged.
 int EditorLoadFile(EditorControl& e, std::string_view name);
@@ -178,9 +178,5 @@ void EditorSetFileName(EditorControl& e, std::string_view name);
 // extension is appended when the last component has no ".". The record's
 // default extension and working storage are used for the DOS calls.
 pc::FileName ExpandFileName(const EditorControl& e, std::string_view name);
-// The same for callers without an editor record; DOS memory for the calls is
-// taken for the moment and given back (with none free, the drive's root
-// stands in for its current directory).
-pc::FileName ExpandFileName(std::string_view name, std::string_view defaultExtension);
 
 }  // namespace quillo

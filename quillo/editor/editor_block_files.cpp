@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "quillo/editor/editor_file_names.h"
+#include "quillo/files/file_names.h"
 #include "quillo/editor/editor_storage.h"
-#include "quillo/ui/text_format.h"
+#include "quillo/files/text_format.h"
 
 namespace quillo {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "quillo/editor/editor_blocks.h"
-#include "quillo/ui/dos_files.h"
+#include "quillo/files/dos_files.h"
 
 namespace quillo {
 

@@ -5,7 +5,7 @@
 #include "quillo/editor/editor_session.h"
 #include "quillo/editor/screen_output.h"
 #include "quillo/editor/session_control.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "quillo/editor/editor.h"
-#include "quillo/editor/editor_file_names.h"
+#include "quillo/files/file_names.h"
 #include "quillo/editor/editor_storage.h"
-#include "quillo/ui/dos_files.h"
-#include "quillo/ui/text_format.h"
+#include "quillo/files/dos_files.h"
+#include "quillo/files/text_format.h"
 
 namespace quillo {
 
@@ -216,6 +216,13 @@ const std::vector<UnmappedCharacter>& EditorUnmappedCharacters(const EditorContr
   static const std::vector<UnmappedCharacter> none;
   const uint32_t load = editorWorkspace(e).fileLoad;
   return load != 0 && load == loadedFile.load ? loadedFile.unmapped : none;
+}
+
+pc::FileName ExpandFileName(const EditorControl& e, std::string_view name) {
+  DosScratch scratch = editorDosScratch(e);
+  DosFiles dos(scratch);
+  return expandFileName(name, e.config->defaultExtension, currentDrive(),
+                        [&](uint8_t drive) { return dos.currentDirectory(drive); });
 }
 
 }  // namespace quillo

@@ -8,8 +8,8 @@
 #include "quillo/editor/editor_storage.h"
 #include "quillo/editor/editor_video.h"
 #include "quillo/ui/colours.h"
-#include "quillo/ui/dos_files.h"
-#include "quillo/ui/machine.h"
+#include "quillo/files/dos_files.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

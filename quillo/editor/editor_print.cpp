@@ -3,7 +3,7 @@
 #include "platform/pc.h"
 #include "platform/registers.h"
 #include "quillo/editor/editor_storage.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

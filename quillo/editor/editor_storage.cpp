@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

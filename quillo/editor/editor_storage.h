@@ -17,8 +17,8 @@
 #include "platform/text.h"
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_run_state.h"
-#include "quillo/ui/dos_files.h"
-#include "quillo/ui/text_format.h"
+#include "quillo/files/dos_files.h"
+#include "quillo/files/text_format.h"
 
 namespace quillo {
 

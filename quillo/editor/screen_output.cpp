@@ -1,6 +1,6 @@
 #include "quillo/editor/screen_output.h"
 
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

@@ -1,7 +1,7 @@
 #include "quillo/ui/colours.h"
 
 #include "platform/layout.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

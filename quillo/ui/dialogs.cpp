@@ -6,7 +6,7 @@
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/saved_rows.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/registers.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

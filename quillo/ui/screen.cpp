@@ -5,7 +5,7 @@
 #include "platform/layout.h"
 #include "platform/registers.h"
 #include "quillo/ui/colours.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

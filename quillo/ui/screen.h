@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 
 namespace quillo {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/registers.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/ui/screen.h"
 
 namespace quillo {

@@ -23,7 +23,7 @@
 #include <type_traits>
 
 #include "quillo/ui/keyboard.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 
 namespace quillo {
 

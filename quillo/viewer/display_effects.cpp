@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "quillo/ui/keyboard.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/viewer/page_image.h"
 
 namespace quillo::viewer {

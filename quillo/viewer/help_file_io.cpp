@@ -1,7 +1,7 @@
 #include "quillo/viewer/help_file_io.h"
 
 #include "quillo/compiler/helpfile.h"
-#include "quillo/ui/dos_files.h"
+#include "quillo/files/dos_files.h"
 
 namespace quillo::viewer {
 

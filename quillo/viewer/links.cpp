@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/ui/screen.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/viewer/viewer.h"
 
 namespace quillo::viewer {

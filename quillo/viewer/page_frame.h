@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 
 namespace quillo::viewer {
 

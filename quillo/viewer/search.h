@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 
 namespace quillo::viewer {
 

@@ -2,7 +2,7 @@
 
 #include "quillo/ui/colours.h"
 #include "quillo/ui/screen.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/viewer/viewer.h"
 

@@ -7,7 +7,7 @@
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/line_input.h"
 #include "quillo/ui/screen.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/viewer/viewer.h"
 
 namespace quillo::viewer {

@@ -5,7 +5,7 @@
 
 #include "quillo/ui/colours.h"
 #include "quillo/ui/screen.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/workbench/source_line.h"
 
 namespace quillo {

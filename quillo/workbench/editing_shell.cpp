@@ -3,10 +3,10 @@
 #include <string>
 
 #include "quillo/editor/editor.h"
-#include "quillo/picker/file_dialogs.h"
-#include "quillo/picker/name_ops.h"
+#include "quillo/pickers/file_dialogs.h"
+#include "quillo/files/file_names.h"
 #include "quillo/dos/dos_shell.h"
-#include "quillo/ui/char_picker.h"
+#include "quillo/pickers/char_picker.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/framed_window.h"

@@ -4,9 +4,9 @@
 
 #include "platform/pc.h"
 #include "quillo/compiler/compile_driver.h"
-#include "quillo/compiler/file_names.h"
+#include "quillo/files/file_names.h"
 #include "quillo/compiler/source_reader.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/ui/saved_rows.h"
 #include "quillo/ui/screen.h"
 #include "quillo/viewer/viewer.h"

@@ -1,7 +1,7 @@
 #include "quillo/workbench/screen.h"
 
 #include "platform/pc.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

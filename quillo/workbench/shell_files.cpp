@@ -5,7 +5,7 @@
 
 #include "quillo/editor/editor.h"
 #include "quillo/ui/dialogs.h"
-#include "quillo/ui/dos_files.h"
+#include "quillo/files/dos_files.h"
 
 namespace quillo {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "quillo/editor/editor.h"
-#include "quillo/picker/name_ops.h"
+#include "quillo/files/file_names.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/keyboard.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/text.h"
-#include "quillo/picker/recent_files.h"
+#include "quillo/pickers/recent_files.h"
 
 namespace quillo {
 

@@ -4,7 +4,7 @@
 
 #include "quillo/ui/colours.h"
 #include "quillo/ui/screen.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/workbench/shell_state.h"
 
 namespace quillo {

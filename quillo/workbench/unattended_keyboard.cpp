@@ -4,7 +4,7 @@
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 

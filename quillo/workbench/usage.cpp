@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "quillo/ui/dos_files.h"
+#include "quillo/files/dos_files.h"
 #include "quillo/workbench/screen.h"
 
 namespace quillo {

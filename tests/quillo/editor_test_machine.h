@@ -13,7 +13,7 @@
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/ui/colours.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "tests/platform/dos_test_machine.h"
 
 namespace quillo::testing {

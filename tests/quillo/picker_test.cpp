@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "quillo/picker/directory_list.h"
-#include "quillo/picker/file_dialogs.h"
-#include "quillo/picker/input_field.h"
-#include "quillo/picker/list_box.h"
-#include "quillo/picker/name_ops.h"
-#include "quillo/picker/recent_files.h"
+#include "quillo/pickers/directory_list.h"
+#include "quillo/pickers/file_dialogs.h"
+#include "quillo/pickers/input_field.h"
+#include "quillo/pickers/list_box.h"
+#include "quillo/files/file_names.h"
+#include "quillo/pickers/recent_files.h"
 #include "quillo/ui/text_window.h"
 #include "tests/quillo/picker_test_machine.h"
 
@@ -18,45 +18,6 @@ namespace quillo {
 namespace {
 
 using testing::PickerMachine;
-
-// --- Names -----------------------------------------------------------------
-
-struct NameCase {
-  const char* directory;  // DOS current directory of C:
-  std::string (*operation)(std::string_view);
-  const char* name;
-  const char* expected;
-};
-
-TEST(PickerNames, FollowTheCurrentDirectory) {
-  const NameCase cases[] = {
-      {"\\", FullName, "foo.hls", "C:\\FOO.HLS"},
-      {"\\", FullName, "\\sub\\x", "C:\\SUB\\X"},
-      {"\\", FullName, "d:x", "D:X"},
-      {"\\SUB", FullName, "x", "C:\\SUB\\X"},
-      {"\\SUB", FullName, "\\x", "C:\\X"},
-      {"\\", FullName, "c:\\\\x", "C:\\X"},
-      {"\\", RelativeName, "C:\\A.HLS", "A.HLS"},
-      {"\\SUB", RelativeName, "c:\\sub\\deep\\a", "DEEP\\A"},
-      {"\\SUB", RelativeName, "C:\\OTHER\\A", "C:\\OTHER\\A"},
-      {"\\", FileNamePart, "c:\\sub\\a.b", "A.B"},
-      {"\\", FileNamePart, "c:x", "X"},
-      {"\\", DirectoryPart, "sub\\x.hls", "C:\\SUB\\"},
-      {"\\SUB", DirectoryPart, "*.HLS", "C:\\SUB\\"},
-  };
-  PickerMachine m;
-  m.makeDirectory("SUB");
-  for (const NameCase& c : cases) {
-    m.changeDirectory(c.directory);
-    EXPECT_EQ(c.operation(c.name), c.expected) << c.name << " in " << c.directory;
-  }
-}
-
-TEST(PickerNames, ShortenLeftKeepsTheEnd) {
-  EXPECT_EQ(ShortenLeft("abc", 5), "abc");
-  EXPECT_EQ(ShortenLeft("abcde", 5), "abcde");
-  EXPECT_EQ(ShortenLeft("abcdefgh", 5), "...fgh");
-}
 
 // --- Recent files ------------------------------------------------------------
 

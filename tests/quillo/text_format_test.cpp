@@ -1,6 +1,6 @@
 // Host text files in DOS text and back: what a file is taken for, what the
 // programs see of it, and that writing it back gives the same bytes.
-#include "quillo/ui/text_format.h"
+#include "quillo/files/text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "quillo/ui/char_picker.h"
+#include "quillo/pickers/char_picker.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "platform/pc.h"
 #include "platform/settings.h"
 #include "quillo/ui/colours.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/ui/text_window.h"
 #include "tests/platform/fake_frontend.h"
 

@@ -19,7 +19,7 @@
 #include "quillo/compiler/source_reader.h"
 #include "quillo/editor/editor.h"
 #include "quillo/ui/colours.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/viewer/viewer.h"
 #include "tests/platform/dos_test_machine.h"

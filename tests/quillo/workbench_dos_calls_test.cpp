@@ -1,12 +1,12 @@
 // The start-up's DOS steps on a PC whose drive C: is a temporary directory:
-// whether a name exists, full paths, standard output, the program block.
+// whether a name exists, standard output, the program block.
 #include <gtest/gtest.h>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host/drive_map.h"
-#include "quillo/ui/dos_files.h"
-#include "quillo/ui/machine.h"
+#include "quillo/files/dos_files.h"
+#include "quillo/machine.h"
 #include "quillo/workbench/command_line.h"
 #include "tests/platform/dos_test_machine.h"
 
@@ -45,28 +45,6 @@ TEST_F(WorkbenchDosCalls, ExistenceTestLeavesTheDiskTransferAreaAlone) {
   pc::Regs get = m.call(0x2F00);
   EXPECT_EQ(get.es, m.scratch);
   EXPECT_EQ(get.bx, 0x0200);
-}
-
-TEST_F(WorkbenchDosCalls, FullPathsStartFromTheCurrentDirectoryAndKeepTheCase) {
-  m.hostMkdir("work/sub");
-  ASSERT_EQ(m.dos().drives().changeDirectory("WORK\\SUB"), 0);
-  struct Case {
-    const char* name;
-    const char* full;
-  };
-  const Case cases[] = {
-      {"doc.hls", "C:\\WORK\\SUB\\doc.hls"},
-      {"..\\Doc.hls", "C:\\WORK\\Doc.hls"},
-      {"./x/../y.hls", "C:\\WORK\\SUB\\y.hls"},
-      {"/home/me/doc.hls", "C:\\home\\me\\doc.hls"},
-      {"\\a\\\\b", "C:\\a\\b"},
-      {"c:doc", "C:\\WORK\\SUB\\doc"},
-      {"C:\\doc", "C:\\doc"},
-      {"..\\..\\..\\doc", "C:\\doc"},
-      {"", "C:\\WORK\\SUB"},
-      {"/", "C:\\"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fullPath(c.name), c.full) << c.name;
 }
 
 TEST_F(WorkbenchDosCalls, StandardOutputReachesTheScreenInPiecesOfAnyLength) {

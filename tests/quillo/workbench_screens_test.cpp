@@ -8,7 +8,7 @@
 #include "platform/pc.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/keyboard.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/workbench/colour_list.h"
 #include "quillo/workbench/title_window.h"

@@ -1,4 +1,4 @@
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 
 #include <array>
 #include <climits>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillo/picker/recent_files.h"
+#include "quillo/pickers/recent_files.h"
 
 namespace quillo {
 

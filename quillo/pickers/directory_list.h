@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quillo/picker/list_box.h"
+#include "quillo/pickers/list_box.h"
 
 namespace quillo {
 

@@ -1,16 +1,24 @@
-// Full names of typed file names, and the backup name of a file.
+// The workbench's file names: full names of typed names (the editor's and
+// compiler's, the file picker's and the command line's), their parts, names
+// relative to the current directory and shortened, and the backup name.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "quillo/editor/editor_file_names.h"
+#include "platform/dos.h"
+#include "platform/host/drive_map.h"
+#include "quillo/files/file_names.h"
+#include "quillo/machine.h"
+#include "tests/platform/dos_test_machine.h"
 #include "tests/quillo/editor_test_machine.h"
+#include "tests/quillo/picker_test_machine.h"
 
 namespace quillo {
 namespace {
 
 using testing::EditorMachine;
+using testing::PickerMachine;
 
 struct ExpandCase {
   const char* name;
@@ -121,6 +129,113 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"C:\\V1.0\\README", "C:\\V1.0\\README.BAK"},
                       ExtensionCase{"C:\\V1.0\\F.", "C:\\V1.0\\F.BAK"},
                       ExtensionCase{"A.B:C", "A.B:C.BAK"}, ExtensionCase{"NAME.X", "NAME.BAK"}));
+
+// --- The file picker's names -------------------------------------------------
+
+struct NameCase {
+  const char* directory;  // DOS current directory of C:
+  std::string (*operation)(std::string_view);
+  const char* name;
+  const char* expected;
+};
+
+TEST(PickerNames, FollowTheCurrentDirectory) {
+  const NameCase cases[] = {
+      {"\\", FullName, "foo.hls", "C:\\FOO.HLS"},
+      {"\\", FullName, "\\sub\\x", "C:\\SUB\\X"},
+      {"\\", FullName, "d:x", "D:X"},
+      {"\\SUB", FullName, "x", "C:\\SUB\\X"},
+      {"\\SUB", FullName, "\\x", "C:\\X"},
+      {"\\", FullName, "c:\\\\x", "C:\\X"},
+      {"\\", RelativeName, "C:\\A.HLS", "A.HLS"},
+      {"\\SUB", RelativeName, "c:\\sub\\deep\\a", "DEEP\\A"},
+      {"\\SUB", RelativeName, "C:\\OTHER\\A", "C:\\OTHER\\A"},
+      {"\\", FileNamePart, "c:\\sub\\a.b", "A.B"},
+      {"\\", FileNamePart, "c:x", "X"},
+      {"\\", DirectoryPart, "sub\\x.hls", "C:\\SUB\\"},
+      {"\\SUB", DirectoryPart, "*.HLS", "C:\\SUB\\"},
+  };
+  PickerMachine m;
+  m.makeDirectory("SUB");
+  for (const NameCase& c : cases) {
+    m.changeDirectory(c.directory);
+    EXPECT_EQ(c.operation(c.name), c.expected) << c.name << " in " << c.directory;
+  }
+}
+
+TEST(PickerNames, ShortenLeftKeepsTheEnd) {
+  EXPECT_EQ(ShortenLeft("abc", 5), "abc");
+  EXPECT_EQ(ShortenLeft("abcde", 5), "abcde");
+  EXPECT_EQ(ShortenLeft("abcdefgh", 5), "...fgh");
+}
+
+// --- Full paths of command-line names -----------------------------------------
+
+class FullPath : public ::testing::Test {
+ protected:
+  FullPath() { setMachine(m.pc()); }
+  pc::testing::DosMachine m;
+};
+
+TEST_F(FullPath, FullPathsStartFromTheCurrentDirectoryAndKeepTheCase) {
+  m.hostMkdir("work/sub");
+  ASSERT_EQ(m.dos().drives().changeDirectory("WORK\\SUB"), 0);
+  struct Case {
+    const char* name;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"doc.hls", "C:\\WORK\\SUB\\doc.hls"},
+      {"..\\Doc.hls", "C:\\WORK\\Doc.hls"},
+      {"./x/../y.hls", "C:\\WORK\\SUB\\y.hls"},
+      {"/home/me/doc.hls", "C:\\home\\me\\doc.hls"},
+      {"\\a\\\\b", "C:\\a\\b"},
+      {"c:doc", "C:\\WORK\\SUB\\doc"},
+      {"C:\\doc", "C:\\doc"},
+      {"..\\..\\..\\doc", "C:\\doc"},
+      {"", "C:\\WORK\\SUB"},
+      {"/", "C:\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fullPath(c.name), c.full) << c.name;
+}
+
+// --- Relative names under either case rule ------------------------------------
+
+struct RelativeCase {
+  const char* fullName;
+  const char* directory;  // of drive C:
+  const char* exact;
+  const char* ignoringCase;
+};
+
+TEST(RelativeName, DropsTheCurrentDirectoryUnderTheCallersCaseRule) {
+  const RelativeCase cases[] = {
+      {"C:\\SUB\\A.HLS", "SUB", "A.HLS", "A.HLS"},
+      {"C:\\sub\\Doc.hls", "SUB", "C:\\sub\\Doc.hls", "Doc.hls"},
+      {"c:\\SUB\\A", "SUB", "c:\\SUB\\A", "A"},
+      {"C:\\A.HLS", "", "A.HLS", "A.HLS"},
+      {"C:\\SUB\\DEEP\\A", "SUB", "DEEP\\A", "DEEP\\A"},
+      {"C:\\SUBX\\A", "SUB", "C:\\SUBX\\A", "C:\\SUBX\\A"},
+      {"C:\\SUB\\", "SUB", "C:\\SUB\\", "C:\\SUB\\"},  // nothing would be left
+      {"D:\\SUB\\A", "SUB", "D:\\SUB\\A", "D:\\SUB\\A"},
+  };
+  for (const RelativeCase& c : cases) {
+    const DosPlace here{2, c.directory};
+    EXPECT_EQ(RelativeName(c.fullName, here, DirectoryCase::exact), c.exact) << c.fullName;
+    EXPECT_EQ(RelativeName(c.fullName, here, DirectoryCase::ignored), c.ignoringCase) << c.fullName;
+  }
+}
+
+// --- Shortening ---------------------------------------------------------------
+
+TEST(ShortenedName, FitsTheWidthWithALeadingEllipsis) {
+  EXPECT_EQ(ShortenedName("abcde", 5), "abcde");
+  EXPECT_EQ(ShortenedName("abcdefgh", 5), "...gh");
+  EXPECT_EQ(ShortenedName("abcdef", 3), "def");
+  // ShortenLeft counts differently: one character more than asked for.
+  EXPECT_EQ(ShortenLeft("abcdefgh", 5).size(), 6u);
+  EXPECT_EQ(ShortenedName("abcdefgh", 5).size(), 5u);
+}
 
 }  // namespace
 }  // namespace quillo

@@ -51,10 +51,6 @@ void writeStandardOutput(std::string_view text);
 // True when `name` is an existing file or directory. Names with wildcards
 // ("*", "?") are never taken as existing.
 bool nameExists(std::string_view name);
-// The full DOS path of a name: drive, current directory of that drive and the
-// name, with "/" turned into "\" and "." and ".." folded away. The letters
-// the user typed keep their case.
-pc::FileName fullPath(std::string_view name);
 
 // Scratch memory in the PC for the names and data of DOS calls: a block from
 // DOS, given back at the end, or an area the caller lends from its own PC

@@ -1,4 +1,4 @@
-#include "quillo/picker/input_field.h"
+#include "quillo/pickers/input_field.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "quillo/picker/directory_list.h"
+#include "quillo/pickers/directory_list.h"
 
 #include <cstdio>
 
-#include "quillo/picker/name_ops.h"
-#include "quillo/ui/dos_files.h"
-#include "quillo/ui/machine.h"
-#include "quillo/ui/strings.h"
+#include "quillo/files/file_names.h"
+#include "quillo/files/dos_files.h"
+#include "quillo/machine.h"
+#include "quillo/strings.h"
 
 namespace quillo {
 namespace {

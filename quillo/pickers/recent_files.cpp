@@ -1,6 +1,6 @@
-#include "quillo/picker/recent_files.h"
+#include "quillo/pickers/recent_files.h"
 
-#include "quillo/picker/name_ops.h"
+#include "quillo/files/file_names.h"
 
 namespace quillo {
 

@@ -1,12 +1,12 @@
-#include "quillo/ui/dos_files.h"
+#include "quillo/files/dos_files.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/dos.h"
+#include "quillo/files/dos_errors.h"
 #include "platform/pc.h"
-#include "quillo/ui/machine.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 
@@ -31,8 +31,12 @@ uint16_t blockParagraphs(uint16_t segment) {
   return machine().memory().word(uint16_t(segment - 1), 3);
 }
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
+// The current program's prefix segment (62h).
+uint16_t programPrefix() {
+  pc::Regs r;
+  r.ax = 0x6200;
+  int21(r);
+  return r.bx;
 }
 
 }  // namespace
@@ -66,7 +70,7 @@ uint16_t largestFreeBlock() {
 uint16_t keepProgramBlock(uint16_t paragraphs) {
   pc::Regs r;
   r.ax = 0x4A00;
-  r.es = machine().dos().currentPsp();
+  r.es = programPrefix();
   r.bx = paragraphs;
   int21(r);
   return r.carry() ? r.ax : 0;
@@ -82,7 +86,7 @@ uint8_t currentDrive() {
 std::optional<std::string> commandTail() {
   std::string line(kCommandLineLimit, '\0');
   const pc::CommandLineText read =
-      pc::readCommandLine(machine().memory(), machine().dos().currentPsp(), line);
+      pc::readCommandLine(machine().memory(), programPrefix(), line);
   if (read.status != pc::CommandLineRead::ok) return std::nullopt;
   line.resize(read.length);
   return line;
@@ -90,7 +94,7 @@ std::optional<std::string> commandTail() {
 
 std::string programPath() {
   const pc::Memory& memory = machine().memory();
-  const uint16_t environment = memory.word(machine().dos().currentPsp(), 0x2C);
+  const uint16_t environment = memory.word(programPrefix(), 0x2C);
   if (environment == 0) return {};
   // The strings, each ended by a zero byte, end with an empty one; a count
   // word and the program's name follow.
@@ -132,41 +136,6 @@ bool nameExists(std::string_view name) {
   return dos.opens(name) || dos.found(name);
 }
 
-pc::FileName fullPath(std::string_view name) {
-  char drive = char('A' + currentDrive());
-  if (name.size() >= 2 && name[1] == ':') {
-    drive = pc::upperAscii(name[0]);
-    name.remove_prefix(2);
-  }
-  std::vector<std::string> parts;
-  auto addParts = [&parts](std::string_view path) {
-    size_t at = 0;
-    while (at <= path.size()) {
-      size_t end = at;
-      while (end < path.size() && !isSeparator(path[end])) ++end;
-      std::string_view part = path.substr(at, end - at);
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!part.empty() && part != ".") {
-        parts.emplace_back(part);
-      }
-      at = end + 1;
-    }
-  };
-  if (name.empty() || !isSeparator(name[0])) {
-    DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dos);
-    std::string directory;
-    if (scratch.usable())
-      directory = DosFiles(scratch).currentDirectory(uint8_t(drive - 'A')).value_or("");
-    addParts(directory);
-  }
-  addParts(name);
-  std::string path{drive, ':'};
-  for (const std::string& part : parts) path += "\\" + part;
-  if (parts.empty()) path += '\\';
-  return pc::FileName(path);
-}
-
 DosScratch::DosScratch(uint16_t bytes, Source source) {
   uint16_t paragraphs = paragraphsFor(bytes);
   if (std::optional<uint16_t> segment = allocateBlock(paragraphs)) {
@@ -176,11 +145,9 @@ DosScratch::DosScratch(uint16_t bytes, Source source) {
     return;
   }
   if (source != Source::dosOrProgramBlock) return;
-  pc::Regs p;
-  p.ax = 0x6200;
-  int21(p);
-  if (p.bx != 0 && blockParagraphs(p.bx) >= kPrefixParagraphs + paragraphs) {
-    area_ = {uint16_t(p.bx + kPrefixParagraphs), 0};
+  const uint16_t prefix = programPrefix();
+  if (prefix != 0 && blockParagraphs(prefix) >= kPrefixParagraphs + paragraphs) {
+    area_ = {uint16_t(prefix + kPrefixParagraphs), 0};
     bytes_ = bytes;
   }
 }
@@ -344,7 +311,7 @@ DosResult DosFiles::commit(uint16_t handle) {
   r.ax = 0x6800;
   r.bx = handle;
   DosResult answer = call(r);
-  if (answer.error == pc::doserr::diskFull) answer.error = kDiskFull;
+  if (answer.error == dosError::diskFull) answer.error = kDiskFull;
   return answer;
 }
 

@@ -1,4 +1,4 @@
-#include "quillo/picker/list_box.h"
+#include "quillo/pickers/list_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/screen.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

@@ -1,17 +1,17 @@
-#include "quillo/picker/file_dialogs.h"
+#include "quillo/pickers/file_dialogs.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "quillo/picker/directory_list.h"
-#include "quillo/picker/input_field.h"
-#include "quillo/picker/list_box.h"
-#include "quillo/picker/name_ops.h"
+#include "quillo/pickers/directory_list.h"
+#include "quillo/pickers/input_field.h"
+#include "quillo/pickers/list_box.h"
+#include "quillo/files/file_names.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/saved_rows.h"
 #include "quillo/ui/screen.h"
-#include "quillo/ui/strings.h"
+#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

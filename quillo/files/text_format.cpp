@@ -1,4 +1,4 @@
-#include "quillo/ui/text_format.h"
+#include "quillo/files/text_format.h"
 
 #include <cstdio>
 #include <unordered_map>

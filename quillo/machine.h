@@ -2,11 +2,21 @@
 // before anything else; every module reaches the BIOS, DOS and screen memory
 // through it, as a DOS program reaches the one machine it runs on.
 #pragma once
+#include <cassert>
+
 #include "platform/pc.h"
 
 namespace quillo {
 
-pc::Pc& machine();
-void setMachine(pc::Pc& pc);
+namespace detail {
+inline pc::Pc* currentMachine = nullptr;
+}
+
+inline pc::Pc& machine() {
+  assert(detail::currentMachine && "setMachine() must come first");
+  return *detail::currentMachine;
+}
+
+inline void setMachine(pc::Pc& pc) { detail::currentMachine = &pc; }
 
 }  // namespace quillo
