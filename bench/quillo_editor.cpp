@@ -26,8 +26,8 @@
 #include "platform/settings.h"
 #include "quillo/editor/editor.h"
 #include "quillo/editor/session_control.h"
-#include "quillo/ui/colours.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
 
 namespace {
 

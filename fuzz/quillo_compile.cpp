@@ -21,8 +21,8 @@
 #include "platform/pc.h"
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/compiler/helpfile.h"
-#include "quillo/ui/colours.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
 #include "quillo/ui/text_window.h"
 
 namespace {

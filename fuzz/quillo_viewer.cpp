@@ -16,8 +16,8 @@
 #include "platform/frontend.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
-#include "quillo/ui/colours.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/viewer/viewer.h"
 

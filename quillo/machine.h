@@ -17,6 +17,8 @@ inline pc::Pc& machine() {
   return *detail::currentMachine;
 }
 
-inline void setMachine(pc::Pc& pc) { detail::currentMachine = &pc; }
+inline void setMachine(pc::Pc& pc) {
+  detail::currentMachine = &pc;
+}
 
 }  // namespace quillo

@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "quillo/files/dos_errors.h"
 #include "quillo/compiler/compile_state.h"
 #include "quillo/compiler/compile_window.h"
 #include "quillo/compiler/directives.h"
-#include "quillo/compiler/editor_text.h"
-#include "quillo/files/file_names.h"
 #include "quillo/compiler/pages.h"
 #include "quillo/compiler/source_reader.h"
+#include "quillo/files/dos_errors.h"
 #include "quillo/files/dos_files.h"
+#include "quillo/files/file_names.h"
 #include "quillo/ui/keyboard.h"
 
 namespace quillo {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "quillo/files/file_names.h"
+#include "quillo/strings.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

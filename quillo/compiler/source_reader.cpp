@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "quillo/files/dos_errors.h"
 #include "quillo/compiler/byte_scan.h"
+#include "quillo/editor/editor.h"
+#include "quillo/files/dos_errors.h"
 #include "quillo/files/file_names.h"
 #include "quillo/files/text_format.h"
 
@@ -262,6 +263,22 @@ uint32_t SourceReader::editorOffsetOf(int column) const {
     if (kept++ == column) break;
   }
   return offset;
+}
+
+// --- The editor's text -------------------------------------------------------
+
+EditorText CurrentEditorText() {
+  const EditorControl& e = theEditor();
+  EditorText t;
+  t.present = e.text != nullptr;
+  if (t.present) t.text = std::span<const uint8_t>(e.text, e.textLength);
+  if (e.fileName) t.fileName = EditorFileName(e);
+  return t;
+}
+
+void SetEditorCursor(uint32_t offset) {
+  EditorControl& e = theEditor();
+  e.cursorOffset = uint16_t(std::min<uint32_t>(offset, e.textLength));
 }
 
 }  // namespace quillo

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +12,29 @@
 #include "platform/text.h"
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/compiler/compile_failure.h"
-#include "quillo/compiler/editor_text.h"
-#include "quillo/files/file_names.h"
 #include "quillo/files/dos_files.h"
+#include "quillo/files/file_names.h"
 
 namespace quillo {
+
+// --- The editor's text -------------------------------------------------------
+// The editor's text as the compiler takes it: straight from the one editor
+// record's buffer, unsaved changes and all, and the way back for the error
+// position.
+
+struct EditorText {
+  bool present = false;  // the editor has been set up
+  std::span<const uint8_t> text;
+  pc::FileName fileName;  // full path, as the editor keeps it
+};
+
+// The text and file name of theEditor().
+EditorText CurrentEditorText();
+
+// Puts the editor's cursor at a text offset (cut to the text's length).
+void SetEditorCursor(uint32_t offset);
+
+// --- Sources -----------------------------------------------------------------
 
 constexpr int kMaxIncludeDepth = 4;  // above the main source
 constexpr size_t kMaxSourceLine = 255;

@@ -7,10 +7,10 @@
 #include "platform/pc.h"
 #include "quillo/dos/internal_commands.h"
 #include "quillo/files/dos_files.h"
-#include "quillo/ui/keyboard.h"
-#include "quillo/ui/line_input.h"
 #include "quillo/machine.h"
 #include "quillo/strings.h"
+#include "quillo/ui/keyboard.h"
+#include "quillo/ui/line_input.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "quillo/files/file_names.h"
 #include "quillo/editor/editor_storage.h"
+#include "quillo/files/file_names.h"
 #include "quillo/files/text_format.h"
 
 namespace quillo {

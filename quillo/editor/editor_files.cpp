@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "quillo/editor/editor.h"
-#include "quillo/files/file_names.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/files/dos_files.h"
+#include "quillo/files/file_names.h"
 #include "quillo/files/text_format.h"
 
 namespace quillo {

@@ -7,9 +7,9 @@
 #include "quillo/editor/editor_keys.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/editor/editor_video.h"
-#include "quillo/ui/colours.h"
 #include "quillo/files/dos_files.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
 
 namespace quillo {
 

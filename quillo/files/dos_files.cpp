@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "quillo/files/dos_errors.h"
 #include "platform/pc.h"
+#include "quillo/files/dos_errors.h"
 #include "quillo/machine.h"
 
 namespace quillo {
@@ -85,8 +85,7 @@ uint8_t currentDrive() {
 
 std::optional<std::string> commandTail() {
   std::string line(kCommandLineLimit, '\0');
-  const pc::CommandLineText read =
-      pc::readCommandLine(machine().memory(), programPrefix(), line);
+  const pc::CommandLineText read = pc::readCommandLine(machine().memory(), programPrefix(), line);
   if (read.status != pc::CommandLineRead::ok) return std::nullopt;
   line.resize(read.length);
   return line;

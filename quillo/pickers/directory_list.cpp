@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "quillo/files/file_names.h"
 #include "quillo/files/dos_files.h"
+#include "quillo/files/file_names.h"
 #include "quillo/machine.h"
 #include "quillo/strings.h"
 

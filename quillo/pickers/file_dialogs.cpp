@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "quillo/files/file_names.h"
 #include "quillo/pickers/directory_list.h"
 #include "quillo/pickers/input_field.h"
 #include "quillo/pickers/list_box.h"
-#include "quillo/files/file_names.h"
+#include "quillo/strings.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/saved_rows.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {
+
 namespace {
 
 constexpr std::string_view kNoFiles = " No files found. Press <Esc>";
@@ -132,6 +133,23 @@ int PickRecentFile(std::string& name, const RecentFiles& recent, std::string& pa
   }
   RestoreRows(saved, 3, 15);
   return answer < 0 ? -1 : 0;
+}
+
+// --- Recent files ------------------------------------------------------------
+
+uint16_t RecentFilesAdd(std::string_view name, RecentFiles& list) {
+  const std::string full = FullName(name);
+  uint16_t offset = 0;
+  for (size_t i = 0; i < 9; ++i) {
+    if (list[i].name.view() != full) continue;
+    offset = list[i].offset;
+    for (size_t j = i; j + 1 < list.size(); ++j) list[j] = list[j + 1];
+    list.back() = RecentFile{};
+    break;
+  }
+  for (size_t i = list.size() - 1; i > 0; --i) list[i] = list[i - 1];
+  list[0] = RecentFile{pc::FileName(full), offset};
+  return offset;
 }
 
 }  // namespace quillo

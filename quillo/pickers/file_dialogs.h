@@ -1,12 +1,30 @@
 // How the workbench asks for a file name: the directory list, the framed
 // name prompt and the recent-files list.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "quillo/pickers/recent_files.h"
+#include "platform/text.h"
 
 namespace quillo {
+
+// --- Recent files ------------------------------------------------------------
+// The ten most recently edited files; entry 1 is the file in the editor.
+
+struct RecentFile {
+  pc::FileName name;    // full path; empty when the slot is free
+  uint16_t offset = 0;  // the editor's cursor offset in that file
+};
+
+using RecentFiles = std::array<RecentFile, 10>;
+
+// Puts `name` (made a FullName) at entry 1, taking the offset it had when it
+// was among entries 1-9 (0 when not), and returns that offset.
+uint16_t RecentFilesAdd(std::string_view name, RecentFiles& list);
+
+// --- The dialogs -------------------------------------------------------------
 
 // The directory list for the pattern `name`. On Enter `name` becomes the
 // chosen entry after the pattern's directory ("C:\SUB\FILE.HLS", "C:\SUB\DIR\",

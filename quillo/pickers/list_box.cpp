@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "quillo/strings.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "quillo/strings.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/saved_rows.h"
-#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 
 namespace quillo {

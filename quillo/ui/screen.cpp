@@ -4,8 +4,8 @@
 
 #include "platform/layout.h"
 #include "platform/registers.h"
-#include "quillo/ui/colours.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
 
 namespace quillo {
 

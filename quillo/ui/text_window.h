@@ -22,8 +22,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "quillo/ui/keyboard.h"
 #include "quillo/strings.h"
+#include "quillo/ui/keyboard.h"
 
 namespace quillo {
 

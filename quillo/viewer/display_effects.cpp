@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "quillo/ui/keyboard.h"
 #include "quillo/machine.h"
+#include "quillo/ui/keyboard.h"
 #include "quillo/viewer/page_image.h"
 
 namespace quillo::viewer {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "quillo/machine.h"
-#include "quillo/ui/screen.h"
 #include "quillo/strings.h"
+#include "quillo/ui/screen.h"
 #include "quillo/viewer/viewer.h"
 
 namespace quillo::viewer {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "quillo/files/dos_files.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
-#include "quillo/files/dos_files.h"
 #include "quillo/ui/framed_window.h"
 #include "quillo/ui/line_input.h"
 #include "quillo/ui/saved_rows.h"

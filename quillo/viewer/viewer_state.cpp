@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "quillo/strings.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/viewer/viewer.h"
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "quillo/strings.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/line_input.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/viewer/viewer.h"
 
 namespace quillo::viewer {

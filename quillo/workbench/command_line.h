@@ -14,15 +14,71 @@
 // with "/" but names an existing file or directory: on the host, absolute paths begin with "/" as
 // options do.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/text.h"
-#include "quillo/workbench/colour_list.h"
+#include "quillo/ui/colours.h"
 
 namespace quillo {
+
+// --- The colour list --------------------------------------------------------
+// The workbench's colour list as the command line builds it: the 14 roles of
+// quillo/ui/colours.h, preset from the colour or the mono set, with single
+// entries replaced by "/C" and the mono set forced by "/M". The start-up
+// loads the result into the roles.
+
+// Entry i is role i + 1.
+using ColourList = std::array<uint8_t, kRoleCount>;
+
+ColourList defaultColours(bool mono);
+
+// Applies the numbers of a "/C" option (the text after "/C"): up to 14
+// numbers separated by ":" replace the entries in order. A field that is 0,
+// empty, not a decimal number or above 255 keeps its entry; fields after the
+// fourteenth are ignored.
+void applyColourOption(ColourList& list, std::string_view numbers);
+
+// Makes the list the colour roles; `monoForced` records "/M" for the
+// routines that choose between colour and mono values.
+void loadColourList(const ColourList& list, bool monoForced);
+
+// --- The usage text ---------------------------------------------------------
+// The text that "/?" writes: a heading, a rule of 53 "-" and the lines that
+// explain the command line.
+
+inline constexpr std::string_view kProgramTitle = " The Quillo 4.1 ";
+
+inline constexpr std::array<std::string_view, 15> kUsageLines = {
+    "quillo fn /? /m /h /c#:#:#:#:#:#:#:#:#:#:#:#:#:#",
+    "",
+    "fn    = File name to edit on entry",
+    "/?    = Write this info and terminate",
+    "/d    = Compile from DOS command line. \"fn\" must be specified.",
+    "/dr   = Compile and run from DOS command line. Specify \"fn\".",
+    "/m    = Use the mono set of colors, even if a color card is found",
+    "/h... = Default name of on-line Help file. eg. /h\\quillo\\quillo.hlp",
+    "/c... = Specify up to 14 colors for:",
+    "        1..5 = Editor: text, header, block, highlight, border",
+    "        6..8 = Messages, Compile window, Status line",
+    "        9,10 = Top line highlight, Command help window",
+    "      11..14 = Filename window: border, heading, text, cursor",
+    "      See color table in F1-Help for color values. 0=use default.",
+    "      eg. to change just the editor border to red: /c0:0:0:0:4",
+};
+
+// The heading, the rule and the usage lines, each ending in CR LF.
+std::string_view usageText();
+
+// Clears the screen in `attribute` and writes the usage text through DOS
+// standard output from the top left corner.
+void writeUsage(uint8_t attribute);
+
+// --- The parameters ---------------------------------------------------------
 
 enum class FromDos : uint8_t { no, compile, compileAndRun };
 

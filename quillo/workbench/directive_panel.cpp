@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
+#include "quillo/strings.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/workbench/source_line.h"
 
 namespace quillo {

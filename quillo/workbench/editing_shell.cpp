@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "quillo/editor/editor.h"
-#include "quillo/pickers/file_dialogs.h"
-#include "quillo/files/file_names.h"
 #include "quillo/dos/dos_shell.h"
+#include "quillo/editor/editor.h"
+#include "quillo/files/file_names.h"
 #include "quillo/pickers/char_picker.h"
+#include "quillo/pickers/file_dialogs.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
 #include "quillo/ui/framed_window.h"
@@ -14,7 +14,6 @@
 #include "quillo/ui/text_window.h"
 #include "quillo/workbench/shell_exit_keys.h"
 #include "quillo/workbench/shell_files.h"
-#include "quillo/workbench/shell_info_window.h"
 #include "quillo/workbench/shell_state.h"
 #include "quillo/workbench/status_row.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/pc.h"
 #include "quillo/compiler/compile_driver.h"
-#include "quillo/files/file_names.h"
 #include "quillo/compiler/source_reader.h"
+#include "quillo/files/file_names.h"
 #include "quillo/machine.h"
 #include "quillo/ui/saved_rows.h"
 #include "quillo/ui/screen.h"

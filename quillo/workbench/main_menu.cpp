@@ -5,23 +5,23 @@
 
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/editor/editor.h"
-#include "quillo/pickers/file_dialogs.h"
+#include "quillo/files/dos_files.h"
 #include "quillo/files/file_names.h"
+#include "quillo/pickers/file_dialogs.h"
+#include "quillo/strings.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/dialogs.h"
-#include "quillo/files/dos_files.h"
 #include "quillo/ui/keyboard.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/viewer/viewer.h"
+#include "quillo/workbench/command_line.h"
 #include "quillo/workbench/editing_shell.h"
 #include "quillo/workbench/menu_bar.h"
 #include "quillo/workbench/preview.h"
 #include "quillo/workbench/screen.h"
 #include "quillo/workbench/shell_exit_keys.h"
 #include "quillo/workbench/shell_state.h"
-#include "quillo/workbench/usage.h"
 
 namespace quillo {
 namespace {

@@ -2,6 +2,10 @@
 
 #include "platform/pc.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/framed_window.h"
+#include "quillo/ui/text_window.h"
+#include "quillo/workbench/command_line.h"
 
 namespace quillo {
 
@@ -45,6 +49,35 @@ void clearWholeScreen(uint8_t attribute) {
   cursor.setBh(activePage());
   cursor.dx = 0x0000;
   video(cursor);
+}
+
+// --- The title window --------------------------------------------------------
+
+namespace {
+
+constexpr int kColumn = 20, kRow = 8, kWidth = 42, kHeight = 8;
+constexpr int kDoubleLine = 2;
+
+struct TitleLine {
+  int column, row;
+  std::string_view text;
+};
+
+constexpr TitleLine kLines[] = {
+    {13, 2, kProgramTitle},
+    {1, 3, " Creating interactive hypertext documents"},
+    {1, 4, "             and help files       "},
+    {14, 7, "Any key to start.."},
+};
+
+}  // namespace
+
+void ShowTitleWindow() {
+  FramedWindow("", true, kDoubleLine, Colour(Role::messages), kColumn, kRow, kWidth, kHeight);
+  for (const TitleLine& line : kLines) {
+    GotoXY(line.column, line.row);
+    Write(line.text);
+  }
 }
 
 }  // namespace quillo

@@ -1,4 +1,4 @@
-// Whole-screen steps of the start-up, through BIOS video calls.
+// Whole-screen steps of the start-up, through BIOS video calls, and the title window.
 #pragma once
 #include <cstdint>
 
@@ -13,5 +13,12 @@ void clearRows(int first, int last, uint8_t attribute);
 
 // Clears all 25 rows in `attribute` and puts the cursor in the top left corner.
 void clearWholeScreen(uint8_t attribute);
+
+// --- The title window --------------------------------------------------------
+// The title window the workbench shows when it starts without a file.
+
+// A 42 x 8 window at column 20, row 8, in the messages colour, with the
+// program's name, what it is for and "Any key to start..".
+void ShowTitleWindow();
 
 }  // namespace quillo

@@ -1,4 +1,4 @@
-// The editing shell's file steps and their messages.
+// The editing shell's file steps and their messages, and its information window (F7).
 #pragma once
 #include <optional>
 #include <string_view>
@@ -17,5 +17,10 @@ bool TooBigToLoad(std::string_view name);
 bool ReportLoad(int result, std::string_view name);
 // Saves the editor's text with a backup and reports a failure; true when saved.
 bool SaveAndReport();
+
+// --- The information window (F7) ---------------------------------------------
+// The editing shell's information window (F7): the files and the text size.
+
+void ShowInformationWindow();
 
 }  // namespace quillo

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/text.h"
-#include "quillo/pickers/recent_files.h"
+#include "quillo/pickers/file_dialogs.h"
 
 namespace quillo {
 

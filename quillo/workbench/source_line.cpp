@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "quillo/strings.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/screen.h"
-#include "quillo/strings.h"
 #include "quillo/workbench/shell_state.h"
 
 namespace quillo {

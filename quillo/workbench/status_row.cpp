@@ -4,10 +4,10 @@
 
 #include "platform/layout.h"
 #include "quillo/editor/editor.h"
-#include "quillo/ui/colours.h"
 #include "quillo/machine.h"
-#include "quillo/ui/screen.h"
 #include "quillo/strings.h"
+#include "quillo/ui/colours.h"
+#include "quillo/ui/screen.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/workbench/directive_panel.h"
 #include "quillo/workbench/shell_state.h"

@@ -12,8 +12,8 @@
 
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_storage.h"
-#include "quillo/ui/colours.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
 #include "tests/platform/dos_test_machine.h"
 
 namespace quillo::testing {

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "quillo/files/file_names.h"
 #include "quillo/pickers/directory_list.h"
 #include "quillo/pickers/file_dialogs.h"
 #include "quillo/pickers/input_field.h"
 #include "quillo/pickers/list_box.h"
-#include "quillo/files/file_names.h"
-#include "quillo/pickers/recent_files.h"
 #include "quillo/ui/text_window.h"
 #include "tests/quillo/picker_test_machine.h"
 

@@ -11,8 +11,8 @@
 #include "platform/host/key_script.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
-#include "quillo/ui/colours.h"
 #include "quillo/machine.h"
+#include "quillo/ui/colours.h"
 #include "quillo/ui/text_window.h"
 #include "tests/platform/fake_frontend.h"
 

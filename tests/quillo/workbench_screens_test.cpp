@@ -6,14 +6,13 @@
 
 #include "platform/bios.h"
 #include "platform/pc.h"
+#include "quillo/machine.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/keyboard.h"
-#include "quillo/machine.h"
 #include "quillo/ui/text_window.h"
-#include "quillo/workbench/colour_list.h"
-#include "quillo/workbench/title_window.h"
+#include "quillo/workbench/command_line.h"
+#include "quillo/workbench/screen.h"
 #include "quillo/workbench/unattended_keyboard.h"
-#include "quillo/workbench/usage.h"
 #include "tests/platform/fake_frontend.h"
 
 namespace quillo {
