@@ -1,6 +1,3 @@
-// READY: the declarations below are stable; the commands of every file in
-// this folder may rely on them.
-//
 // What the editor's commands work with while EditorRun runs: the record and
 // working storage of the running editor, the line buffer holding the cursor
 // line, the one routine that changes the text (with its room checks and the
