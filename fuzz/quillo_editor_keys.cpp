@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       frontEnd.keys.push_back(data[i]);
     }
   }
-  quillo::setEditorAfterCommand(checkPositions);
+  quillo::setEditorAfterCommand(e, checkPositions);
   for (int run = 0; run < 2; ++run) {
     frontEnd.endingKeys = 0;
     quillo::EditorRun(e, "");

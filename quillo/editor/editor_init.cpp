@@ -1,7 +1,7 @@
 // Creating the editor record, and the small operations on it.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
-#include <new>
 
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_keys.h"
@@ -60,36 +60,45 @@ int EditorInit(EditorControl& e, uint16_t bufferSize, uint8_t x1, uint8_t y1, ui
     return 1;
   }
 
+  // Both blocks are made up here and written into PC memory at their
+  // segments; the record's pointers then lead to those copies.
   pc::Memory& memory = machine().memory();
-  uint8_t* storage = memory.at(*storageSegment, 0);
-  auto* side = new (memory.at(*sideSegment, 0)) EditorSideBuffers{};
-  auto* ws = new (storage) EditorWorkspace{};
+  const uint16_t sideAt = *sideSegment;
+  auto sideField = [&](size_t offset) { return memory.at(sideAt, uint16_t(offset)); };
 
-  EditorScreen& screen = side->screen;
+  EditorSideBuffers side{};
+  EditorScreen& screen = side.screen;
   screen.snow = snow;
   screen.mono = screen.colour = editorRoleSet();
   screen.blackAndWhite = kBlackAndWhiteSet;
-  copyZeroTerminated(side->defaultExtension, sizeof(side->defaultExtension), defaultExtension);
-  side->config.screen = &screen;
-  side->config.keyTables = &editorKeyTables();
-  side->config.defaultExtension = side->defaultExtension;
+  copyZeroTerminated(side.defaultExtension, sizeof(side.defaultExtension), defaultExtension);
+  side.config.screen =
+      reinterpret_cast<EditorScreen*>(sideField(offsetof(EditorSideBuffers, screen)));
+  side.config.keyTables = &editorKeyTables();
+  side.config.defaultExtension =
+      reinterpret_cast<char*>(sideField(offsetof(EditorSideBuffers, defaultExtension)));
+
+  EditorWorkspace workspace{};
+  chooseEditorVideo(screen, workspace);
+
+  memory.write(sideAt, 0, &side, sizeof side);
+  memory.write(*storageSegment, 0, &workspace, sizeof workspace);
+  memory.setByte(*storageSegment, kWorkingStorageSize, 0);  // the empty text's terminator
 
   EditorControl r;
   r.x1 = uint8_t(x1 - 1), r.y1 = uint8_t(y1 - 1), r.x2 = uint8_t(x2 - 1), r.y2 = uint8_t(y2 - 1);
   r.bufferSegment = *storageSegment;
   r.bufferSize = bufferSize;
   r.options = uint8_t(options);
-  r.fileName = side->fileName;
-  r.pendingKeys = side->pendingKeys;
-  r.reservedList = side->reservedList;
+  r.fileName = reinterpret_cast<char*>(sideField(offsetof(EditorSideBuffers, fileName)));
+  r.pendingKeys = reinterpret_cast<char*>(sideField(offsetof(EditorSideBuffers, pendingKeys)));
+  r.reservedList = sideField(offsetof(EditorSideBuffers, reservedList));
   r.statusCallback = statusCallback;
-  r.text = storage + kWorkingStorageSize;
+  r.text = memory.at(*storageSegment, kWorkingStorageSize);
   r.capacity = uint16_t(bufferSize - 1 - kWorkingStorageSize);
-  r.config = &side->config;
+  r.config = reinterpret_cast<EditorConfig*>(sideField(offsetof(EditorSideBuffers, config)));
   r.exitKeys = exitKeys;
-  r.storage = storage;
-  r.text[0] = 0;
-  chooseEditorVideo(screen, *ws);
+  r.storage = memory.at(*storageSegment, 0);
   e = r;
   return 0;
 }

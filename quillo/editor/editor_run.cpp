@@ -17,8 +17,6 @@ constexpr uint8_t kTab = 9, kCtrlZ = 26;
 constexpr int kScreenRows = 25;
 constexpr int kEchoColumns = 6;  // the prefix echo stays left of "Line "
 
-EditorAfterCommand afterCommand = nullptr;
-
 void takeWindow(const EditorControl& e, EditorRunState& run, const EditorWorkspace& ws) {
   run.x2 = uint8_t(std::min<int>(e.x2, ws.columns - 1));
   run.x1 = uint8_t(std::min(e.x1, run.x2));
@@ -113,7 +111,7 @@ void mainPass() {
     requestStatusRedraw();
   }
   runCommand(command);
-  if (afterCommand) afterCommand();
+  if (EditorAfterCommand hook = sessionWorkspace().afterCommand) hook();
 }
 
 void leave(EditorControl& e) {
@@ -146,8 +144,8 @@ int EditorRun(EditorControl& e, std::string_view keys) {
   return result;
 }
 
-void setEditorAfterCommand(EditorAfterCommand hook) {
-  afterCommand = hook;
+void setEditorAfterCommand(EditorControl& e, EditorAfterCommand hook) {
+  editorWorkspace(e).afterCommand = hook;
 }
 
 uint32_t editorKeysWhileRedrawPending(const EditorControl& e) {

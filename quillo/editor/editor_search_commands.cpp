@@ -14,13 +14,6 @@ namespace {
 constexpr uint8_t kCtrlY = 25;
 constexpr int kQuestionColumn = 15;  // after "Replace (Y/N): "
 
-// The last find or replace, repeated by Ctrl-L; kept for the program's run.
-struct LastSearch {
-  bool any = false;
-  bool replacing = false;
-};
-LastSearch lastSearch;
-
 // Shows the question at the match and waits, the cursor alternating between
 // the match and the question every 400 ms, for the answer.
 ReplaceAnswer askReplace(const SearchMatch& m) {
@@ -75,7 +68,7 @@ void runSearch(bool replacing) {
   if (!cursorTextPosition(cursor)) return;
   EditorWorkspace& ws = sessionWorkspace();
   EditorControl& e = sessionEditor();
-  lastSearch = {true, replacing};
+  sessionWorkspace().lastSearch = {true, replacing};
   std::string pattern = ws.search.str(), replacement = ws.replace.str();
   SearchRequest request;
   request.pattern = pattern;
@@ -113,7 +106,8 @@ void CmdFindReplace() {
 }
 
 void CmdRepeatLast() {
-  if (lastSearch.any) runSearch(lastSearch.replacing);
+  if (const EditorLastSearch last = sessionWorkspace().lastSearch; last.any)
+    runSearch(last.replacing);
 }
 
 }  // namespace quillo

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/registers.h"
 #include "platform/text.h"
@@ -31,12 +32,23 @@ struct EditorPosition {
   uint8_t cell = 0;
 };
 
+// The last find or replace, repeated by Ctrl-L.
+struct EditorLastSearch {
+  bool any = false;
+  bool replacing = false;
+};
+
+// Called after every command of the main loop, while the session is open
+// (for checks from outside; none when null).
+using EditorAfterCommand = void (*)();
+
 // Room for the names and the directory that DOS calls take from PC memory.
 constexpr uint16_t kEditorDosScratchSize = 320;
 
-// The editor's own fields. The display, keyboard and command state of the
-// running editor joins them here; the whole must stay within
-// kWorkingStorageSize bytes (checked below).
+// The editor's own fields: everything one editor instance keeps besides its
+// record and text, so a record set up by EditorInit starts afresh. The
+// display, keyboard and command state of the running editor joins them here;
+// the whole must stay within kWorkingStorageSize bytes (checked below).
 struct EditorWorkspace {
   // Screen, chosen at creation.
   uint8_t videoMode = 3;
@@ -66,9 +78,14 @@ struct EditorWorkspace {
   TextFormat fileFormat;
   uint32_t fileLoad = 0;
 
+  EditorLastSearch lastSearch;
+  EditorAfterCommand afterCommand = nullptr;
+
   EditorRunState run;
 };
 static_assert(sizeof(EditorWorkspace) <= kWorkingStorageSize);
+// EditorInit writes both into PC memory as bytes.
+static_assert(std::is_trivially_copyable_v<EditorWorkspace>);
 
 struct EditorSideBuffers {
   char fileName[kFileNameBuffer];
@@ -78,6 +95,7 @@ struct EditorSideBuffers {
   EditorScreen screen;
   EditorConfig config;
 };
+static_assert(std::is_trivially_copyable_v<EditorSideBuffers>);
 
 // The working storage of an initialised record.
 EditorWorkspace& editorWorkspace(EditorControl& e);

@@ -3,6 +3,7 @@
 #pragma once
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_run_state.h"
+#include "quillo/editor/editor_storage.h"
 
 namespace quillo {
 
@@ -16,8 +17,7 @@ EditorRunState& runState();
 namespace quillo {
 // Keys the last run handled while rows still waited to be drawn.
 uint32_t editorKeysWhileRedrawPending(const EditorControl& e);
-// Called after every command of the main loop, while the session is open
-// (for checks from outside; none when null).
-using EditorAfterCommand = void (*)();
-void setEditorAfterCommand(EditorAfterCommand hook);
+// Sets the record's hook called after every command of the main loop
+// (EditorWorkspace::afterCommand).
+void setEditorAfterCommand(EditorControl& e, EditorAfterCommand hook);
 }  // namespace quillo

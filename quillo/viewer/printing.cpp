@@ -172,8 +172,7 @@ void PrintRangeOfPages(PrintRange range) {
 }  // namespace
 
 uint8_t& LinesPerPrinterPage() {
-  static uint8_t lines = 66;
-  return lines;
+  return theViewer().linesPerPrinterPage;
 }
 
 void PrintPages(PrintRange range) {

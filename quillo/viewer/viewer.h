@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/text.h"
@@ -36,7 +37,21 @@ struct LinkPosition {
   pc::BoundedString<80> text;   // the link's visible characters
 };
 
-// The one viewer of the program; the fields are shared by the viewer's files.
+// The three ways the workbench enters the viewer.
+enum class VisitKind : uint8_t { onlineHelp = 1, compiledFile = 2, anyFile = 3 };
+// The place a visit of kind 1 or 2 saves when it ends and finds again.
+struct VisitState {
+  bool saved = false;
+  uint8_t category = 1;
+  uint8_t historyPosition = 1;
+  std::array<HistoryEntry, 20> history{};
+  std::array<Bookmark, 10> bookmarks{};
+  std::array<uint16_t, hlp::maxCategories> rememberedPage{};
+  std::array<uint8_t, hlp::maxPages> selectedLink{};
+};
+
+// The one viewer of the program: everything the viewer module keeps, shared
+// by the viewer's files.
 struct ViewerState {
   bool open = false;
   uint16_t handle = 0;  // DOS handle of the open help file
@@ -69,9 +84,17 @@ struct ViewerState {
   // The screen as it was when the viewer was entered; restored around each
   // new window so that old windows disappear.
   SavedScreen screen;
+  // Which kind of visit the open file belongs to (none: no visit has it), and
+  // the places visits of kind 1 and 2 keep between them (SavedVisit).
+  std::optional<VisitKind> openKind;
+  std::array<VisitState, 3> savedVisits{};
+  uint8_t linesPerPrinterPage = 66;  // LinesPerPrinterPage()
 };
 
 ViewerState& theViewer();
+// The viewer as at the program's start, for a fresh PC: the open file is
+// forgotten without a DOS call, and so are the saved visits.
+void ResetViewer();
 
 // Opens a help file, asking for another name while it cannot be opened;
 // false when the user gives up or the file cannot be read.
@@ -127,8 +150,6 @@ struct ExitKeys {
 // keyboard is read: characters, with 0 and a scan code for an extended key.
 ViewResult View(uint8_t startCategory, std::string_view keys = {}, const ExitKeys& exits = {});
 
-// The three ways the workbench enters the viewer.
-enum class VisitKind : uint8_t { onlineHelp = 1, compiledFile = 2, anyFile = 3 };
 // Where the visit is made from: the workbench, whose menu bar Alt-F1 opens,
 // or the DOS command line, where there is no menu bar and Alt-F1 stores
 // bookmark 1 like the other Alt-F keys.
@@ -140,16 +161,7 @@ int Visit(VisitKind kind, std::string_view fileName, VisitFrom from = VisitFrom:
 // After a compilation: the next visits open their files again; the on-line
 // help keeps its saved place, the compiled file starts afresh.
 void ForgetOpenFiles();
-// The place a visit of kind 1 or 2 saves when it ends and finds again.
-struct VisitState {
-  bool saved = false;
-  uint8_t category = 1;
-  uint8_t historyPosition = 1;
-  std::array<HistoryEntry, 20> history{};
-  std::array<Bookmark, 10> bookmarks{};
-  std::array<uint16_t, hlp::maxCategories> rememberedPage{};
-  std::array<uint8_t, hlp::maxPages> selectedLink{};
-};
+// The saved place of visits of `kind` (ViewerState::savedVisits).
 VisitState& SavedVisit(VisitKind kind);
 
 }  // namespace quillo::viewer

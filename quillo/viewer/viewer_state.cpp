@@ -13,6 +13,10 @@ ViewerState& theViewer() {
   return state;
 }
 
+void ResetViewer() {
+  theViewer() = ViewerState{};
+}
+
 uint16_t FirstPageOf(uint8_t category) {
   const ViewerState& v = theViewer();
   if (category < 1 || category > v.header.categoryCount) return 1;

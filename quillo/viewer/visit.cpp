@@ -30,9 +30,6 @@ constexpr std::string_view kOnlineHelpStatus =
 constexpr std::string_view kGoToPrompt = " Go to category : ";
 constexpr uint8_t kFirstRestoring = 244, kLastRestoring = 251;
 
-// The kind whose file the viewer has open.
-std::optional<VisitKind> openKind;
-
 void SaveState(VisitState& s) {
   const ViewerState& v = theViewer();
   s.saved = true;
@@ -124,30 +121,30 @@ int NextAction(const ViewResult& result) {
 }  // namespace
 
 VisitState& SavedVisit(VisitKind kind) {
-  static VisitState onlineHelp, compiledFile, anyFile;
+  std::array<VisitState, 3>& saved = theViewer().savedVisits;
   switch (kind) {
     case VisitKind::onlineHelp:
-      return onlineHelp;
+      return saved[0];
     case VisitKind::compiledFile:
-      return compiledFile;
+      return saved[1];
     case VisitKind::anyFile:
       break;
   }
-  return anyFile;
+  return saved[2];
 }
 
 void ForgetOpenFiles() {
-  openKind.reset();
+  theViewer().openKind.reset();
   SavedVisit(VisitKind::compiledFile) = VisitState{};
 }
 
 int Visit(VisitKind kind, std::string_view fileName, VisitFrom from) {
   ViewerState& v = theViewer();
   const bool keepsState = kind != VisitKind::anyFile;
-  if (!(v.open && openKind == kind)) {
-    openKind.reset();
+  if (!(v.open && v.openKind == kind)) {
+    v.openKind.reset();
     if (!Open(fileName)) return kBackToEditor;
-    openKind = kind;
+    v.openKind = kind;
     if (keepsState) RestoreState(SavedVisit(kind));
   }
   if (kind == VisitKind::onlineHelp) StatusBar(kOnlineHelpStatus);

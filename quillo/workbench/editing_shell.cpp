@@ -28,9 +28,6 @@ constexpr char kCtrlK = 0x0B, kCtrlP = 0x10, kCtrlR = 0x12, kCtrlU = 0x15;
 constexpr uint8_t kSnowAvoidance = 255;
 constexpr uint16_t kInsertAndIndent = 3;
 
-// The character picker's place, kept between its openings.
-int pickerRow = 1, pickerColumn = 1;
-
 std::string NoName() {
   return "NONAME" + Shell().defaultExtension.str();
 }
@@ -75,7 +72,8 @@ void CompilerMessageKey() {
 }
 
 std::string ExtendedCharacterKey() {
-  const uint8_t c = PickExtendedChar(Colour(Role::messages), pickerRow, pickerColumn);
+  const uint8_t c =
+      PickExtendedChar(Colour(Role::messages), Shell().pickerRow, Shell().pickerColumn);
   if (c == 0) return {};
   if (c >= 32) return std::string(1, char(c));
   return std::string{kCtrlP, char(c)};
@@ -122,7 +120,7 @@ std::string EscKey() {
 
 void ShellDefaults() {
   Shell() = ShellState{};
-  pickerRow = pickerColumn = 1;
+  theEditor() = EditorControl{};
 }
 
 bool ShellStart() {

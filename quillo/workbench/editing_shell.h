@@ -16,7 +16,8 @@ constexpr int firstAltLetter = 22;  // Alt-A; Alt-Z is 47
 
 constexpr std::string_view kNoMemoryForText = " Not enough memory for text buffer";
 
-// The shell state to its initial values, the recent files emptied.
+// The workbench's module state to its initial values, the recent files emptied
+// and the program's editor record cleared (ShellStart creates it).
 void ShellDefaults();
 // Creates the editor and loads Shell().currentFile (or an empty "NONAME"
 // text). False when the text buffer cannot be had: the message has been

@@ -1,5 +1,7 @@
 // What the editing shell keeps while the workbench runs; the main menu, the
-// status row, the help panel and the line renderer read it too.
+// status row, the help panel and the line renderer read it too. It is all of
+// the workbench's module state beside the program's editor record
+// (theEditor()), and ShellDefaults() resets both.
 #pragma once
 #include <cstdint>
 
@@ -31,9 +33,10 @@ struct ShellState {
   // and on a clock that stands still at least on one poll in pollInterval + 2.
   uint16_t pollCount = 2500;
   uint16_t pollInterval = 2500;
-  uint32_t refreshTick = 0;         // the BIOS tick count at the last refresh
-  pc::BoundedString<20> lastClock;  // " HH:MM " as last shown
-  uint32_t clockMinute = 0;         // the minute of the tick count when it was read
+  uint32_t refreshTick = 0;             // the BIOS tick count at the last refresh
+  pc::BoundedString<20> lastClock;      // " HH:MM " as last shown
+  uint32_t clockMinute = 0;             // the minute of the tick count when it was read
+  int pickerRow = 1, pickerColumn = 1;  // the character picker's place between its openings
 };
 
 ShellState& Shell();

@@ -28,6 +28,7 @@
 #include "quillo/ui/text_window.h"
 #include "tests/platform/dos_test_machine.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/fresh_quillo.h"
 #include "tests/quillo/source_text.h"
 
 namespace quillo::testing {
@@ -63,17 +64,10 @@ struct CompilerMachine {
   CompilerMachine() {
     settings.driveC = dir.path();
     pc = std::make_unique<pc::Pc>(settings, fe);
-    setMachine(*pc);
-    ResetColours();
+    FreshQuillo(*pc);
     LoadColourRoles(false);
-    InitConsole();
-    theEditor() = EditorControl{};
-    SharedHelpTables().clear();
-    CurrentHelpFile().clear();
-    SetSourceExtension(".HLS");
-    SetMaximumPageCount(hlp::maxPages);
   }
-  ~CompilerMachine() { theEditor() = EditorControl{}; }
+  ~CompilerMachine() { LeaveQuillo(); }
 
   // --- Drive C: on the host ---
   std::string hostPath(const std::string& relative) const { return dir.path() + "/" + relative; }

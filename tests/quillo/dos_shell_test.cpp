@@ -19,6 +19,7 @@
 #include "quillo/ui/text_window.h"
 #include "tests/platform/dos_test_machine.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/fresh_quillo.h"
 
 namespace quillo {
 namespace {
@@ -36,9 +37,7 @@ struct ShellMachine {
   ShellMachine() {
     settings.driveC = dir.path();
     pc = std::make_unique<pc::Pc>(settings, fe);
-    setMachine(*pc);
-    ResetColours();
-    InitConsole();
+    testing::FreshQuillo(*pc);
     CommandPath() = "C:\\COMMAND.COM";
     SavedAttribute() = 0x07;
   }

@@ -288,8 +288,7 @@ class PrintSession : public BlockFileSession {
   void SetUp() override {
     m.settings.printerFile = printerDir.path() + "/printed";
     m.machine = std::make_unique<pc::Pc>(m.settings, m.fe);
-    setMachine(m.pc());
-    ResetColours();
+    testing::FreshQuillo(m.pc());
     start();
   }
   std::string printed() {

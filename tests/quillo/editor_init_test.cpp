@@ -184,7 +184,7 @@ TEST_P(EditorInitVideo, ChoosesModeScreenMemoryAndAttributes) {
   EditorMachine m;
   m.settings.adapter = c.adapter;
   m.machine = std::make_unique<pc::Pc>(m.settings, m.fe);
-  setMachine(m.pc());
+  testing::FreshQuillo(m.pc());
   LoadColourRoles(false);
   if (c.modeBefore >= 0) {
     pc::Regs r;

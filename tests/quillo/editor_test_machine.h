@@ -15,6 +15,7 @@
 #include "quillo/machine.h"
 #include "quillo/ui/colours.h"
 #include "tests/platform/dos_test_machine.h"
+#include "tests/quillo/fresh_quillo.h"
 
 namespace quillo::testing {
 
@@ -22,10 +23,7 @@ namespace quillo::testing {
 inline constexpr uint8_t kEscOnly[] = {1, 27, 0};
 
 struct EditorMachine : pc::testing::DosMachine {
-  EditorMachine() {
-    setMachine(pc());
-    ResetColours();
-  }
+  EditorMachine() { FreshQuillo(pc()); }
 
   int init(uint16_t bufferSize = kStandardBufferSize, std::string_view extension = ".HLS") {
     return EditorInit(editor, bufferSize, 1, 1, 80, 24, 255, 3, extension, kEscOnly, nullptr);

@@ -16,15 +16,14 @@
 #include "quillo/ui/text_window.h"
 #include "tests/platform/dos_test_machine.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/fresh_quillo.h"
 
 namespace quillo::testing {
 
 struct PickerMachine {
   PickerMachine() : settings(WithDrive(dir)), pc(settings, fe) {
-    setMachine(pc);
-    ResetColours();
+    FreshQuillo(pc);
     LoadColourRoles(false);
-    InitConsole();
   }
 
   static pc::Settings WithDrive(const pc::testing::TempDir& dir) {

@@ -15,6 +15,7 @@
 #include "quillo/ui/colours.h"
 #include "quillo/ui/text_window.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/fresh_quillo.h"
 
 namespace quillo::testing {
 
@@ -27,9 +28,7 @@ inline pc::Settings SettingsFor(pc::Adapter adapter) {
 struct UiMachine {
   explicit UiMachine(pc::Adapter adapter = pc::Adapter::ega)
       : settings(SettingsFor(adapter)), pc(settings, fe) {
-    setMachine(pc);
-    ResetColours();
-    InitConsole();
+    FreshQuillo(pc);
   }
 
   // Queues the keys of a key script ("ab<Home><C-q>y<Enter>").

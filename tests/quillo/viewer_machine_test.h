@@ -24,6 +24,7 @@
 #include "quillo/viewer/viewer.h"
 #include "tests/platform/dos_test_machine.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/fresh_quillo.h"
 #include "tests/quillo/source_text.h"
 
 namespace quillo::testing {
@@ -53,25 +54,10 @@ struct ViewerMachine {
     settings.driveC = dir.path();
     settings.adapter = adapter;
     pc = std::make_unique<pc::Pc>(settings, fe);
-    setMachine(*pc);
-    ResetColours();
+    FreshQuillo(*pc);
     LoadColourRoles(false);
-    InitConsole();
-    theEditor() = EditorControl{};
-    SharedHelpTables().clear();
-    CurrentHelpFile().clear();
-    SetSourceExtension(".HLS");
-    SetMaximumPageCount(hlp::maxPages);
-    viewer::Close();
-    viewer::theViewer() = viewer::ViewerState{};
-    for (auto kind : {viewer::VisitKind::onlineHelp, viewer::VisitKind::compiledFile})
-      viewer::SavedVisit(kind) = viewer::VisitState{};
-    viewer::ForgetOpenFiles();
   }
-  ~ViewerMachine() {
-    viewer::Close();
-    theEditor() = EditorControl{};
-  }
+  ~ViewerMachine() { LeaveQuillo(); }
 
   void put(const std::string& name, std::string_view content) const {
     std::ofstream(dir.path() + "/" + name, std::ios::binary) << content;

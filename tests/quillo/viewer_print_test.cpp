@@ -64,20 +64,10 @@ struct PrintMachine {
     settings.driveC = dir.path();
     if (printer) settings.printerFile = dir.path() + "/printer.out";
     pc = std::make_unique<pc::Pc>(settings, fe);
-    setMachine(*pc);
-    ResetColours();
+    testing::FreshQuillo(*pc);
     LoadColourRoles(false);
-    InitConsole();
-    theEditor() = EditorControl{};
-    SharedHelpTables().clear();
-    SetSourceExtension(".HLS");
-    SetMaximumPageCount(hlp::maxPages);
-    LinesPerPrinterPage() = 66;
   }
-  ~PrintMachine() {
-    Close();
-    LinesPerPrinterPage() = 66;
-  }
+  ~PrintMachine() { testing::LeaveQuillo(); }
 
   // Compiles `source` as C:\T.HLS, opens C:\T.HLP and makes `page` current.
   void open(const std::string& source, uint16_t page = 1) {

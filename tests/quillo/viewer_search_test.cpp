@@ -46,16 +46,10 @@ struct SearchMachine {
   SearchMachine() {
     settings.driveC = dir.path();
     pc = std::make_unique<pc::Pc>(settings, fe);
-    setMachine(*pc);
-    ResetColours();
+    testing::FreshQuillo(*pc);
     LoadColourRoles(false);
-    InitConsole();
-    theEditor() = EditorControl{};
-    SharedHelpTables().clear();
-    SetSourceExtension(".HLS");
-    SetMaximumPageCount(hlp::maxPages);
   }
-  ~SearchMachine() { Close(); }
+  ~SearchMachine() { testing::LeaveQuillo(); }
 
   // Compiles `source` as C:\T.HLS and opens C:\T.HLP on its first page.
   void open(const std::string& source) {

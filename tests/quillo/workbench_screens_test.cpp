@@ -14,17 +14,14 @@
 #include "quillo/workbench/screen.h"
 #include "quillo/workbench/unattended_keyboard.h"
 #include "tests/platform/fake_frontend.h"
+#include "tests/quillo/fresh_quillo.h"
 
 namespace quillo {
 namespace {
 
 class WorkbenchScreens : public ::testing::Test {
  protected:
-  WorkbenchScreens() : machine_(pc::Settings{}, fe_) {
-    setMachine(machine_);
-    ResetColours();
-    InitConsole();
-  }
+  WorkbenchScreens() : machine_(pc::Settings{}, fe_) { testing::FreshQuillo(machine_); }
   // Row and column from 1, as the screen counts them.
   uint16_t cell(int row, int column) {
     return machine_.memory().word(machine_.textSegment(),

@@ -19,12 +19,8 @@ namespace {
 using testing::UiMachine;
 
 struct PanelMachine : UiMachine {
-  PanelMachine() {
-    LoadColourRoles(false);
-    Shell() = ShellState{};
-    theEditor() = EditorControl{};
-  }
-  ~PanelMachine() { theEditor() = EditorControl{}; }
+  PanelMachine() { LoadColourRoles(false); }
+  ~PanelMachine() { testing::LeaveQuillo(); }
 };
 
 struct PanelCase {
