@@ -12,6 +12,7 @@
 #include "quillo/machine.h"
 #include "tests/platform/dos_test_machine.h"
 #include "tests/quillo/editor_test_machine.h"
+#include "tests/quillo/fresh_quillo.h"
 #include "tests/quillo/picker_test_machine.h"
 
 namespace quillo {
@@ -173,7 +174,7 @@ TEST(PickerNames, ShortenLeftKeepsTheEnd) {
 
 class FullPath : public ::testing::Test {
  protected:
-  FullPath() { setMachine(m.pc()); }
+  FullPath() { testing::FreshQuillo(m.pc()); }
   pc::testing::DosMachine m;
 };
 

@@ -9,13 +9,14 @@
 #include "quillo/machine.h"
 #include "quillo/workbench/command_line.h"
 #include "tests/platform/dos_test_machine.h"
+#include "tests/quillo/fresh_quillo.h"
 
 namespace quillo {
 namespace {
 
 class WorkbenchDosCalls : public ::testing::Test {
  protected:
-  WorkbenchDosCalls() { setMachine(m.pc()); }
+  WorkbenchDosCalls() { testing::FreshQuillo(m.pc()); }
   pc::testing::DosMachine m;
 };
 
