@@ -25,7 +25,7 @@
 #include "platform/pc.h"
 #include "platform/settings.h"
 #include "quillo/editor/editor.h"
-#include "quillo/editor/session_control.h"
+#include "quillo/editor/editor_session.h"
 #include "quillo/machine.h"
 #include "quillo/ui/colours.h"
 
@@ -36,9 +36,9 @@ constexpr size_t kKeys = 20000;
 constexpr double kGoalMicroseconds = 20.0;
 
 namespace key {
-constexpr uint16_t enter = 0x1C0D, up = 0x4800, down = 0x5000, right = 0x4D00,
-                   home = 0x4700, end = 0x4F00, pgUp = 0x4900, pgDn = 0x5100, ctrlRight = 0x7400,
-                   ctrlK = 0x250B, ctrlQ = 0x1011, ctrlY = 0x1519, ctrlA = 0x1E01, bs = 0x0E08;
+constexpr uint16_t enter = 0x1C0D, up = 0x4800, down = 0x5000, right = 0x4D00, home = 0x4700,
+                   end = 0x4F00, pgUp = 0x4900, pgDn = 0x5100, ctrlRight = 0x7400, ctrlK = 0x250B,
+                   ctrlQ = 0x1011, ctrlY = 0x1519, ctrlA = 0x1E01, bs = 0x0E08;
 }
 
 class ScriptFrontEnd : public pc::FrontEnd {

@@ -27,7 +27,6 @@
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_session.h"
 #include "quillo/editor/editor_storage.h"
-#include "quillo/editor/session_control.h"
 #include "quillo/machine.h"
 #include "quillo/ui/colours.h"
 

@@ -6,7 +6,6 @@
 #include "quillo/editor/editor_display.h"
 #include "quillo/editor/editor_keys.h"
 #include "quillo/editor/editor_session.h"
-#include "quillo/editor/session_control.h"
 
 namespace quillo {
 

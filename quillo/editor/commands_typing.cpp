@@ -5,8 +5,6 @@
 #include "quillo/editor/editor_commands.h"
 #include "quillo/editor/editor_keys.h"
 #include "quillo/editor/editor_session.h"
-#include "quillo/editor/line_buffer_internal.h"
-#include "quillo/editor/session_control.h"
 
 namespace quillo {
 

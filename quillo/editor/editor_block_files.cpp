@@ -1,3 +1,4 @@
+// Reading a file into the text as a block, and writing the block to a file.
 #include "quillo/editor/editor_block_files.h"
 
 #include <cstring>
@@ -6,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "quillo/editor/editor_commands.h"
+#include "quillo/editor/editor_session.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/files/file_names.h"
 #include "quillo/files/text_format.h"
@@ -115,6 +118,81 @@ WriteBlockOutcome WriteBlockFile(DosFiles& files, uint8_t* text, std::string_vie
     return WriteBlockOutcome::cannotCreate;
   }
   return WriteBlockOutcome::written;
+}
+
+// ---- Read block from file and write block to file in the running editor: the
+// name prompt, the overwrite question and the messages.
+
+namespace {
+
+// Asks for the block file name; nothing when the answer is empty or the
+// prompt was abandoned.
+bool askBlockFileName(std::string_view label, std::string& name) {
+  EditorWorkspace& ws = sessionWorkspace();
+  if (promptInput(label, ws.promptFileName) != PromptResult::accepted) return false;
+  if (ws.promptFileName.empty()) return false;
+  name = ExpandFileName(sessionEditor(), ws.promptFileName).str();
+  return true;
+}
+
+}  // namespace
+
+void CmdReadBlock() {
+  uint16_t at = 0;
+  if (!cursorTextPosition(at)) return;
+  EditorControl& e = sessionEditor();
+  for (;;) {
+    std::string name;
+    if (!askBlockFileName("Read block from file", name)) return;
+    DosScratch scratch = editorDosScratch(e);
+    DosFiles files(scratch);
+    uint16_t inserted = 0;
+    switch (ReadBlockFile(files, sessionTextChanges(), name, at, freeRoom(), inserted)) {
+      case ReadBlockOutcome::notFound:
+        showMessage("File " + name + " not found");
+        continue;
+      case ReadBlockOutcome::readError:
+        markModified();
+        showMessage("Error reading file " + name);
+        return;
+      case ReadBlockOutcome::outOfSpace:
+        markModified();
+        showMessage("ERROR: Out of space");
+        return;
+      case ReadBlockOutcome::inserted:
+        markModified();
+        e.blockBegin = at;
+        e.blockEnd = uint16_t(at + inserted);
+        e.options |= editorOption::blockVisible;
+        discardLineBuffer();
+        gotoOffset(at);
+        requestRedraw();
+        return;
+    }
+  }
+}
+
+void CmdWriteBlock() {
+  EditorControl& e = sessionEditor();
+  if (!(e.options & editorOption::blockVisible) || e.blockBegin >= e.blockEnd) return;
+  if (!writeBackLine()) return;
+  for (;;) {
+    std::string name;
+    if (!askBlockFileName("Write block to file", name)) return;
+    DosScratch scratch = editorDosScratch(e);
+    DosFiles files(scratch);
+    if (files.opens(name) && !askYesNo("Overwrite old " + name)) continue;
+    switch (WriteBlockFile(files, sessionText(), name, e.blockBegin, e.blockEnd)) {
+      case WriteBlockOutcome::cannotCreate:
+        showMessage("Unable to create " + name);
+        continue;
+      case WriteBlockOutcome::diskFull:
+        showMessage("Disk full");
+        return;
+      case WriteBlockOutcome::written:
+        return;
+    }
+  }
 }
 
 }  // namespace quillo

@@ -1,6 +1,6 @@
 // Reading a file into the text as a block and writing the block to a file,
 // through DOS. The prompts, the overwrite question and the messages are the
-// commands' (editor_block_files_commands.cpp).
+// commands' (CmdReadBlock and CmdWriteBlock, further down editor_block_files.cpp).
 #pragma once
 #include <cstdint>
 #include <string_view>

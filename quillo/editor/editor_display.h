@@ -1,9 +1,33 @@
-// The editor's window: drawing the rows that need it and moving the window
-// with the cursor line.
+// The editor on the screen: the video mode and attribute set chosen at
+// creation, cells written straight into screen memory, the window with the
+// rows that need drawing, and the status line.
 #pragma once
 #include <cstdint>
 
+#include "quillo/editor/editor.h"
+#include "quillo/editor/editor_storage.h"
+
 namespace quillo {
+
+// ---- The screen the editor works on: video mode, screen memory, row width and
+// attribute set, chosen once at creation from the screen record.
+
+// Mode 7: the monochrome set at B000h, never waiting for the retrace. Modes 0
+// and 2: the black-and-white set; 1 and 3: the colour set; at B800h, 40 or 80
+// columns. Any other mode is taken as 3. The BIOS is switched when the mode it
+// is in differs from the one chosen.
+void chooseEditorVideo(const EditorScreen& screen, EditorWorkspace& ws);
+
+// ---- Character-attribute pairs written straight into the editor's screen
+// memory, with the retrace wait when snow avoidance is on.
+
+// Column and row 0-based on the whole screen; outside the screen nothing is
+// written.
+void putScreenCell(const EditorWorkspace& ws, int column, int row, uint8_t character,
+                   uint8_t attribute);
+
+// ---- The editor's window: drawing the rows that need it and moving the window
+// with the cursor line.
 
 // Draws the rows marked for drawing from the top; with `giveWay` it stops
 // before a row when a key is waiting. True when none is left.
@@ -28,7 +52,7 @@ void scrollRows(int lines);
 int cursorRowLimit();
 
 // The status line brought up to date; with `giveWay` the line counting stops
-// when a key is waiting (status_line.cpp).
+// when a key is waiting.
 void updateStatusLine(bool giveWay);
 
 }  // namespace quillo

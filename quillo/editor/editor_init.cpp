@@ -1,12 +1,15 @@
 // Creating the editor record, and the small operations on it.
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "quillo/editor/editor.h"
+#include "quillo/editor/editor_display.h"
 #include "quillo/editor/editor_keys.h"
 #include "quillo/editor/editor_storage.h"
-#include "quillo/editor/editor_video.h"
 #include "quillo/files/dos_files.h"
 #include "quillo/machine.h"
 #include "quillo/ui/colours.h"
@@ -124,6 +127,28 @@ pc::FileName EditorFileName(const EditorControl& e) {
 
 void EditorSetFileName(EditorControl& e, std::string_view name) {
   copyZeroTerminated(e.fileName, kFileNameBuffer, name);
+}
+
+EditorWorkspace& editorWorkspace(EditorControl& e) {
+  assert(e.storage && "EditorInit() must come first");
+  return *std::launder(reinterpret_cast<EditorWorkspace*>(e.storage));
+}
+
+const EditorWorkspace& editorWorkspace(const EditorControl& e) {
+  assert(e.storage && "EditorInit() must come first");
+  return *std::launder(reinterpret_cast<const EditorWorkspace*>(e.storage));
+}
+
+pc::FarPtr editorFarAddress(const void* p) {
+  auto base = reinterpret_cast<uintptr_t>(machine().memory().data());
+  auto at = reinterpret_cast<uintptr_t>(p);
+  assert(at >= base && at - base < pc::Memory::size && "not in PC memory");
+  auto linear = uint32_t(at - base);
+  return {uint16_t(linear >> 4), uint16_t(linear & 0x0F)};
+}
+
+DosScratch editorDosScratch(const EditorControl& e) {
+  return DosScratch(editorFarAddress(editorWorkspace(e).dosScratch), kEditorDosScratchSize);
 }
 
 }  // namespace quillo

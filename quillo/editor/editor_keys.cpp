@@ -1,4 +1,12 @@
+// The editor's key tables, the matching of typed keys against them, and the
+// keyboard with its pending keys.
 #include "quillo/editor/editor_keys.h"
+
+#include <cstring>
+#include <string>
+
+#include "quillo/editor/editor_session.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 
@@ -125,6 +133,195 @@ std::string_view wordDelimiters() {
 }
 std::string_view indentDelimiters() {
   return kIndentDelimiters;
+}
+
+namespace {
+
+constexpr uint8_t kEmptySlot = 255;
+
+uint8_t asControlCode(uint8_t key) {
+  if (key >= 'a' && key <= 'z') key = uint8_t(key - 32);
+  if (key >= 'A' && key <= 'Z') key = uint8_t(key - 64);
+  return key;
+}
+
+TableMatch matchEntry(const uint8_t* entry, int length, const uint8_t* keys, int count) {
+  if (length < count || (length == 1 && entry[0] == kEmptySlot)) return TableMatch::none;
+  for (int i = 0; i < count; ++i) {
+    uint8_t typed = (i > 0 && entry[i - 1] != 0) ? asControlCode(keys[i]) : keys[i];
+    if (typed != entry[i]) return TableMatch::none;
+  }
+  return length == count ? TableMatch::full : TableMatch::partial;
+}
+
+void echoSequence(const uint8_t* keys, int count) {
+  std::string shown;
+  for (int i = 0; i < count; ++i) {
+    if (keys[i] < 32) {
+      shown += '^';
+      shown += char(keys[i] + 64);
+    } else {
+      shown += char(keys[i]);
+    }
+  }
+  statusText(0, shown, sessionWorkspace().attributes.status);
+  runState().prefixEchoed = true;
+}
+
+}  // namespace
+
+TableMatch matchKeys(const uint8_t* table, const uint8_t* keys, int count, int& index) {
+  if (!table) return TableMatch::none;
+  int partial = -1;
+  for (int entry = 0; *table; ++entry, table += *table + 1) {
+    TableMatch m = matchEntry(table + 1, *table, keys, count);
+    if (m == TableMatch::full) {
+      index = entry;
+      return m;
+    }
+    if (m == TableMatch::partial && partial < 0) partial = entry;
+  }
+  if (partial < 0) return TableMatch::none;
+  index = partial;
+  return TableMatch::partial;
+}
+
+KeyCommand readKeyCommand() {
+  uint8_t first = nextKey();
+  if (first >= 32 && first <= 126) {
+    KeyCommand command;
+    command.character = first;
+    command.kind = KeyCommand::Kind::character;
+    return command;
+  }
+  return matchKeyCommand(first);
+}
+
+KeyCommand matchKeyCommand(uint8_t first) {
+  KeyCommand command;
+  command.character = first;
+  const EditorControl& e = sessionEditor();
+  const EditorKeyTables* own = e.config ? e.config->keyTables : nullptr;
+  const uint8_t* tables[] = {e.exitKeys, own ? own->secondary : nullptr,
+                             own ? own->primary : nullptr};
+  command.keys[0] = first;
+  command.count = 1;
+  while (true) {
+    bool partial = false;
+    for (int t = 0; t < 3 && !partial; ++t) {
+      int index = 0;
+      TableMatch m = matchKeys(tables[t], command.keys, command.count, index);
+      if (m == TableMatch::full) {
+        command.kind = t == 0 ? KeyCommand::Kind::exitKey : KeyCommand::Kind::command;
+        command.index = index;
+        return command;
+      }
+      partial = m == TableMatch::partial;
+    }
+    if (!partial || command.count == kMaxKeySequence) break;
+    if (!keyWaiting()) echoSequence(command.keys, command.count);
+    command.keys[command.count++] = nextKey();
+  }
+  command.kind = first >= 127 ? KeyCommand::Kind::character : KeyCommand::Kind::ignored;
+  return command;
+}
+
+// ---- The editor's keyboard: pending keys first, then the three hooks (key
+// available with the status callback, read key, write character).
+
+namespace {
+
+constexpr uint16_t kLockKeys = 0x70;  // Scroll, Num and Caps Lock
+constexpr uint8_t kCtrlC = 3;
+constexpr uint16_t kBiosData = 0x0040, kShiftFlags = 0x0017;
+
+bool pendingKeyWaiting() {
+  const char* pending = sessionEditor().pendingKeys;
+  return pending && pending[0] != 0;
+}
+
+uint8_t takePendingKey() {
+  char* pending = sessionEditor().pendingKeys;
+  auto key = uint8_t(pending[0]);
+  size_t n = strnlen(pending, kPendingKeysBuffer);
+  std::memmove(pending, pending + 1, n);  // the terminator moves along
+  return key;
+}
+
+// Hook 1: the status callback sees every poll.
+bool keyboardKeyAvailable() {
+  pc::Pc& pc = machine();
+  // The shift state is what int 16h function 2 returns, read from the BIOS
+  // data area: a service call between two polls would keep every poll from
+  // counting as idle in the headless PC, so its scripted keys never came.
+  uint16_t shift = *pc.memory().at(kBiosData, kShiftFlags) & kLockKeys;
+  EditorRunState& run = runState();
+  uint16_t changed = shift != run.lastShiftState ? 1 : 0;
+  run.lastShiftState = shift;
+  if (EditorStatusCallback callback = sessionEditor().statusCallback) callback(changed, shift);
+  pc::Regs peek;
+  peek.ax = 0x0100;
+  pc.interrupt(0x16, peek);
+  return !peek.zero();
+}
+
+// Hook 2.
+uint8_t keyboardReadKey() {
+  if (sessionEditor().statusCallback)
+    while (!keyboardKeyAvailable()) {
+    }
+  pc::Regs r;
+  r.ax = 0x0000;
+  machine().interrupt(0x16, r);
+  if (r.al() != 0) return r.al();
+  if (r.ah() == 0) return kCtrlC;  // Ctrl-Break
+  EditorRunState& run = runState();
+  run.owedScan = r.ah();
+  run.scanOwed = true;
+  return 0;
+}
+
+}  // namespace
+
+bool keyWaiting() {
+  if (runState().scanOwed || pendingKeyWaiting()) return true;
+  return keyboardKeyAvailable();
+}
+
+uint8_t keyboardKey() {
+  EditorRunState& run = runState();
+  if (run.scanOwed) {
+    run.scanOwed = false;
+    return run.owedScan;
+  }
+  return keyboardReadKey();
+}
+
+uint8_t nextKey() {
+  if (!runState().scanOwed && pendingKeyWaiting()) return takePendingKey();
+  return keyboardKey();
+}
+
+// Hook 3: BIOS teletype output at the cursor.
+void writeCharacter(uint8_t c) {
+  pc::Regs r;
+  r.ax = uint16_t(0x0E00 | c);
+  r.bx = sessionWorkspace().attributes.text;
+  machine().interrupt(0x10, r);
+}
+
+void ringBell() {
+  writeCharacter(7);
+}
+
+void delayMilliseconds(int m) {
+  const EditorConfig* config = sessionEditor().config;
+  uint32_t factor = config ? config->settings[3] : 5;
+  volatile uint32_t passes = 0;
+  for (uint32_t i = 0, n = uint32_t(m) * 8 * factor; i < n; ++i) passes = passes + 1;
+  // The loop is calibrated for a slow PC; the PC's own clock keeps the
+  // delay real on a fast host.
+  machine().delay(uint32_t(m));
 }
 
 }  // namespace quillo

@@ -1,7 +1,10 @@
+// Printing the text or the marked block (Ctrl-K P).
 #include "quillo/editor/editor_print.h"
 
 #include "platform/pc.h"
 #include "platform/registers.h"
+#include "quillo/editor/editor_commands.h"
+#include "quillo/editor/editor_session.h"
 #include "quillo/editor/editor_storage.h"
 #include "quillo/machine.h"
 
@@ -22,6 +25,32 @@ uint16_t PrintBytes(const uint8_t* bytes, uint16_t count, bool (*stop)()) {
     ++printed;
   }
   return printed;
+}
+
+// ---- Printing the block, or the whole text, from the running editor.
+
+namespace {
+
+// Any key stops printing; the key is used up (with the scan code of an
+// extended key).
+bool keyStopsPrinting() {
+  if (!keyWaiting()) return false;
+  if (nextKey() == 0) nextKey();
+  return true;
+}
+
+}  // namespace
+
+void CmdPrint() {
+  if (!writeBackLine()) return;
+  EditorControl& e = sessionEditor();
+  bool block = (e.options & editorOption::blockVisible) && e.blockBegin < e.blockEnd;
+  uint16_t begin = block ? e.blockBegin : 0;
+  uint16_t end = block ? e.blockEnd : sessionTextLength();
+  clearStatusLine();
+  statusText(0, "Printing", sessionWorkspace().attributes.status);
+  PrintBytes(sessionText() + begin, uint16_t(end - begin), keyStopsPrinting);
+  requestStatusRedraw();
 }
 
 }  // namespace quillo

@@ -2,7 +2,6 @@
 #include <cassert>
 
 #include "quillo/editor/editor_session.h"
-#include "quillo/editor/session_control.h"
 
 namespace quillo {
 

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "quillo/editor/editor_session.h"
-#include "quillo/editor/line_buffer_internal.h"
-#include "quillo/editor/session_control.h"
 
 namespace quillo {
 

@@ -1,9 +1,8 @@
 // Prompt input, messages and yes/no questions on the status line.
 #include <string>
 
+#include "quillo/editor/editor_keys.h"
 #include "quillo/editor/editor_session.h"
-#include "quillo/editor/key_matching.h"
-#include "quillo/editor/session_control.h"
 
 namespace quillo {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "quillo/editor/editor_keys.h"
-#include "quillo/editor/key_matching.h"
 
 namespace quillo {
 namespace {
