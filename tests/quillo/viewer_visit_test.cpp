@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "quillo/viewer/printing.h"
 #include "quillo/viewer/viewer.h"
 #include "tests/quillo/viewer_machine_test.h"
 
@@ -72,6 +73,25 @@ TEST(ViewerVisit, TheOnlineHelpKeepsItsPlaceAfterACompilation) {
   m.type("<Esc>");
   Visit(VisitKind::onlineHelp, "A.HLP");
   EXPECT_TRUE(Shows(m.fe.screens[0], "Third page")) << m.fe.screens[0];
+}
+
+TEST(ViewerVisit, AFreshQuilloOnANewPcKeepsNothingOfTheLastPcsVisits) {
+  {
+    ViewerMachine first;
+    first.compile("A", kGuide);
+    first.type("<C-n><C-n><Esc>");
+    Visit(VisitKind::onlineHelp, "A.HLP");
+    viewer::LinesPerPrinterPage() = 40;
+    ASSERT_TRUE(viewer::SavedVisit(VisitKind::onlineHelp).saved);
+  }
+  ViewerMachine m;
+  EXPECT_FALSE(viewer::SavedVisit(VisitKind::onlineHelp).saved);
+  EXPECT_FALSE(theViewer().openKind.has_value());
+  EXPECT_EQ(viewer::LinesPerPrinterPage(), 66);
+  m.compile("A", kGuide);
+  m.type("<Esc>");
+  Visit(VisitKind::onlineHelp, "A.HLP");
+  EXPECT_TRUE(Shows(m.fe.screens[0], "Main page")) << m.fe.screens[0];
 }
 
 TEST(ViewerVisit, ResultKeysGiveTheWorkbenchAction) {
