@@ -66,8 +66,8 @@ void drawAndCheck(pc::Pc& pc, int page, int shift) {
   bool rejected = mirtax::imageBuffer()[0] != 0x53 || mirtax::imageBuffer()[1] != 0x03;
   uint32_t visible = mirtax::pageAddress(0).linear();
   uint32_t first = mirtax::pageAddress(page).linear();
-  std::vector<Region> written = {{first, first + mirtax::kPageBytes}};
-  if (rejected) written.push_back({visible, visible + mirtax::kPageBytes});
+  std::vector<Region> written = {{first, first + pc::layout::textPageBytes}};
+  if (rejected) written.push_back({visible, visible + pc::layout::textPageBytes});
   std::sort(written.begin(), written.end(), [](Region a, Region b) { return a.start < b.start; });
   for (const Region& r : kGuarded) {
     uint32_t at = r.start;

@@ -1,13 +1,15 @@
 #include "loader/console.h"
 
 #include "loader/machine.h"
+#include "platform/layout.h"
 
 namespace mirtax {
 
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
+using pc::layout::textColumns;
+using pc::layout::textRows;
+
 uint8_t attribute = 0x07;
 
 void video(pc::Regs& r) {
@@ -40,13 +42,13 @@ void scrollUp() {
   r.ax = 0x0601;
   r.setBh(attribute);
   r.cx = 0;
-  r.setDh(kRows - 1);
-  r.setDl(kColumns - 1);
+  r.setDh(textRows - 1);
+  r.setDl(textColumns - 1);
   video(r);
 }
 
 void lineFeed(Place& p) {
-  if (p.row == kRows - 1)
+  if (p.row == textRows - 1)
     scrollUp();
   else
     ++p.row;
@@ -72,7 +74,7 @@ void put(char c) {
       r.setBl(attribute);
       r.cx = 1;
       video(r);
-      if (++p.column == kColumns) {
+      if (++p.column == textColumns) {
         p.column = 0;
         lineFeed(p);
       }
@@ -113,7 +115,7 @@ void clearToEndOfLine() {
   r.setAl(' ');
   r.setBh(0);
   r.setBl(attribute);
-  r.cx = uint16_t(kColumns - p.column);
+  r.cx = uint16_t(textColumns - p.column);
   video(r);
 }
 

@@ -23,9 +23,9 @@ class BarMenu {
   explicit BarMenu(const MenuDescription& menu)
       : bar_(menu.barAttribute),
         row_(menu.top - switches().shift),
-        left_(std::clamp<int>(menu.left, 1, kScreenColumns)),
-        right_(std::clamp<int>(menu.right, 1, kScreenColumns)) {
-    if (row_ >= 1 && row_ <= kScreenRows) findItems();
+        left_(std::clamp<int>(menu.left, 1, textColumns)),
+        right_(std::clamp<int>(menu.right, 1, textColumns)) {
+    if (row_ >= 1 && row_ <= textRows) findItems();
   }
 
   void run(uint8_t workingFlags) {
@@ -101,7 +101,7 @@ class BarMenu {
     place.left = it.start == left_ ? it.start : it.start - 1;
     place.right = it.end + 1;
     place.saveLeft = std::max(it.start - 1, 1);
-    place.saveRight = std::min(it.end + 1, kScreenColumns);
+    place.saveRight = std::min(it.end + 1, textColumns);
     place.referenceColumn = place.left + 1;
     bar_.show(place);
   }

@@ -9,12 +9,12 @@ namespace mirtax {
 namespace {
 
 int clampColumn(int column) {
-  return std::clamp(column, 1, kScreenColumns);
+  return std::clamp(column, 1, textColumns);
 }
 
 pc::FarPtr cellAddress(int row, int column) {
   pc::FarPtr page = pageAddress(0);
-  return {page.segment, uint16_t(page.offset + 160 * (row - 1) + 2 * (column - 1))};
+  return {page.segment, uint16_t(page.offset + textRowBytes * (row - 1) + 2 * (column - 1))};
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ pc::FarPtr cellAddress(int row, int column) {
 void HighlightBar::show(const BarPlace& place) {
   if (shown_) return;
   shown_ = true;
-  if (place.row < 1 || place.row > kScreenRows) {
+  if (place.row < 1 || place.row > textRows) {
     savedCells_ = 0;
     return;
   }
@@ -35,7 +35,7 @@ void HighlightBar::show(const BarPlace& place) {
   if (attribute == 0)
     attribute = uint8_t(screenAttribute(place.row, clampColumn(place.referenceColumn)) ^ 0x77);
   int left = std::max(place.left, 0);
-  int right = std::min(place.right, kScreenColumns + 1);
+  int right = std::min(place.right, textColumns + 1);
   if (right >= left) writeAttributes(right - left + 1, place.row, left, attribute);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "loader/menu_screen.h"
+#include "platform/layout.h"
 
 namespace mirtax {
 
@@ -29,7 +30,7 @@ class HighlightBar {
   uint8_t menuBarAttribute_;
   bool shown_ = false;
   int savedRow_ = 1, savedColumn_ = 1, savedCells_ = 0;
-  std::array<uint8_t, 2 * kScreenColumns> saved_{};
+  std::array<uint8_t, pc::layout::textRowBytes> saved_{};
 };
 
 }  // namespace mirtax

@@ -8,7 +8,7 @@ namespace mirtax {
 namespace {
 uint8_t cellByte(int row, int column, int half) {
   pc::FarPtr page = pageAddress(0);
-  int offset = 160 * (row - 1) + 2 * (column - 1) + half;
+  int offset = textRowBytes * (row - 1) + 2 * (column - 1) + half;
   return machine().memory().byte(page.segment, uint16_t(page.offset + offset));
 }
 }  // namespace

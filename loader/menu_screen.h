@@ -5,9 +5,6 @@
 
 namespace mirtax {
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
-
 constexpr uint8_t upperMenuChar(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? uint8_t(c - 'a' + 'A') : c;
 }

@@ -21,8 +21,8 @@ class VerticalMenu {
       : bar_(menu.barAttribute),
         top_(menu.top - switches().shift),
         bottom_(menu.bottom - switches().shift),
-        left_(std::clamp<int>(menu.left, 1, kScreenColumns)),
-        right_(std::clamp<int>(menu.right, 1, kScreenColumns)) {
+        left_(std::clamp<int>(menu.left, 1, textColumns)),
+        right_(std::clamp<int>(menu.right, 1, textColumns)) {
     buildHotKeys();
   }
 
@@ -59,7 +59,7 @@ class VerticalMenu {
   // Rows 1-25; a row inside the rectangle takes its first hot character.
   void buildHotKeys() {
     hotKeys_.fill(kNoChoice);
-    for (int row = std::max(top_, 1); row <= std::min(bottom_, kScreenRows); ++row) {
+    for (int row = std::max(top_, 1); row <= std::min(bottom_, textRows); ++row) {
       for (int column = left_; column <= right_; ++column) {
         uint8_t c = screenCharacter(row, column);
         if (!isHotCharacter(c)) continue;
@@ -69,13 +69,13 @@ class VerticalMenu {
       }
     }
     firstSelectable_ = 1;
-    for (int row = 1; row <= kScreenRows - 1; ++row)
+    for (int row = 1; row <= textRows - 1; ++row)
       if (hasChoice(row)) {
         firstSelectable_ = row;
         break;
       }
-    lastSelectable_ = kScreenRows - 1;
-    for (int row = kScreenRows - 1; row >= 1; --row)
+    lastSelectable_ = textRows - 1;
+    for (int row = textRows - 1; row >= 1; --row)
       if (hasChoice(row)) {
         lastSelectable_ = row;
         break;
@@ -92,7 +92,7 @@ class VerticalMenu {
   }
 
   int nextRowDown() const {
-    int last = std::min(bottom_, kScreenRows);
+    int last = std::min(bottom_, textRows);
     for (int row = current_ + 1; row <= last; ++row)
       if (hasChoice(row)) return row;
     return firstSelectable_;
@@ -106,7 +106,7 @@ class VerticalMenu {
   }
 
   int rowOfHotKey(uint8_t code) const {
-    for (int row = 1; row <= kScreenRows; ++row)
+    for (int row = 1; row <= textRows; ++row)
       if (hotKeys_[size_t(row)] == code) return row;
     return 0;
   }
@@ -133,7 +133,7 @@ class VerticalMenu {
     if (!hasChoice(row)) return choice;
     // The word runs from the hot character to the next blank; a word of 14
     // characters or more comes back as its first 13.
-    for (int column = hotColumns_[size_t(row)]; column <= kScreenColumns; ++column) {
+    for (int column = hotColumns_[size_t(row)]; column <= textColumns; ++column) {
       uint8_t c = screenCharacter(row, column);
       if (c == ' ' || choice.word.size() == kMostWordCharacters) break;
       choice.word.append(char(upperMenuChar(c)));
@@ -143,9 +143,9 @@ class VerticalMenu {
 
   HighlightBar bar_;
   int top_, bottom_, left_, right_;
-  std::array<uint8_t, kScreenRows + 1> hotKeys_{};  // index 0 unused
-  std::array<uint8_t, kScreenRows + 1> hotColumns_{};
-  int firstSelectable_ = 1, lastSelectable_ = kScreenRows - 1;
+  std::array<uint8_t, textRows + 1> hotKeys_{};  // index 0 unused
+  std::array<uint8_t, textRows + 1> hotColumns_{};
+  int firstSelectable_ = 1, lastSelectable_ = textRows - 1;
   int current_ = 1;
 };
 

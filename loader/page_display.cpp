@@ -12,8 +12,6 @@ namespace mirtax {
 
 namespace {
 
-constexpr int kRows = 25;
-constexpr uint16_t kLineBytes = 160;
 // The PCs the scroll-in was made for took about a third of a second for its 25
 // BIOS scrolls and line copies, and each step was seen; each step waits its
 // share of that.
@@ -25,7 +23,7 @@ bool offscreenPage(int page) {
 
 pc::FarPtr lineOf(int page, int line) {
   pc::FarPtr start = pageAddress(page);
-  return {start.segment, uint16_t(start.offset + kLineBytes * (line - 1))};
+  return {start.segment, uint16_t(start.offset + textRowBytes * (line - 1))};
 }
 
 // One whole-screen line insert (07h) or delete (06h) at line 1, the new line
@@ -36,29 +34,29 @@ void shiftScreen(bool up) {
   r.setAl(1);
   r.setBh(consoleAttribute());
   r.cx = 0;
-  r.setDh(kRows - 1);
-  r.setDl(79);
+  r.setDh(textRows - 1);
+  r.setDl(textColumns - 1);
   machine().interrupt(0x10, r);
 }
 
 // One page line onto one line of the visible screen, through the image buffer.
 void copyLine(int page, int pageLine, int screenLine) {
   uint8_t* scratch = imageBuffer().data();
-  readFromScreen(lineOf(page, pageLine), scratch, kLineBytes);
-  writeToScreen(scratch, lineOf(0, screenLine), kLineBytes);
+  readFromScreen(lineOf(page, pageLine), scratch, textRowBytes);
+  writeToScreen(scratch, lineOf(0, screenLine), textRowBytes);
 }
 
 void scrollIn(int page, bool fromBelow) {
   moveCursor(1, 1);
   if (fromBelow) {
-    for (int line = 1; line <= kRows; ++line) {
+    for (int line = 1; line <= textRows; ++line) {
       shiftScreen(true);
-      copyLine(page, line, kRows);
+      copyLine(page, line, textRows);
       machine().delay(kScrollStepMs);
     }
     return;
   }
-  for (int line = kRows; line >= 2; --line) {
+  for (int line = textRows; line >= 2; --line) {
     shiftScreen(false);
     copyLine(page, line, 1);
     machine().delay(kScrollStepMs);
@@ -83,8 +81,8 @@ void displayPage(int page, char effect) {
     scrollIn(page, effect == 'U');
   } else {
     uint8_t* scratch = imageBuffer().data();
-    readFromScreen(pageAddress(page), scratch, kPageBytes);
-    writeToScreen(scratch, pageAddress(0), kPageBytes);
+    readFromScreen(pageAddress(page), scratch, textPageBytes);
+    writeToScreen(scratch, pageAddress(0), textPageBytes);
   }
   const PageSettings& settings = pageSettings(page);
   switches().modeControl = settings.modeControl;
@@ -96,11 +94,11 @@ void displayPage(int page, char effect) {
 void copyScreenToPage(int page) {
   if (!offscreenPage(page)) return;
   pc::Memory& m = machine().memory();
-  std::array<uint8_t, kLineBytes> line{};
-  for (int row = 1; row <= kRows; ++row) {
+  std::array<uint8_t, textRowBytes> line{};
+  for (int row = 1; row <= textRows; ++row) {
     readFromScreen(lineOf(0, row), line.data(), line.size());
     pc::FarPtr to = lineOf(page, row);
-    for (uint16_t i = 0; i < kLineBytes; ++i)
+    for (uint16_t i = 0; i < textRowBytes; ++i)
       m.setByte(to.segment, uint16_t(to.offset + i), line[i]);
   }
   pageSettings(page) = pageSettings(0);

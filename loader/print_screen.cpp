@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint8_t kPrinterReady = 0x90;
 constexpr size_t kPrintFieldCharacters = 3;
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
 
 bool printerReady(uint16_t printer) {
   pc::Regs r;
@@ -34,7 +32,7 @@ void printCharacter(uint8_t c) {
 }
 
 struct PrintArea {
-  int top = 1, left = 1, bottom = kRows, right = kColumns;
+  int top = 1, left = 1, bottom = textRows, right = textColumns;
 };
 
 // The four fields of "top,left,bottom,right" with blanks removed. A field that
@@ -54,10 +52,10 @@ PrintArea readArea(std::string_view text) {
       *value = number;
     rest.remove_prefix(comma + 1);
   }
-  area.top = std::clamp(area.top, 1, kRows);
-  area.bottom = std::clamp(area.bottom, 1, kRows);
-  area.left = std::clamp(area.left, 1, kColumns);
-  area.right = std::clamp(area.right, 1, kColumns);
+  area.top = std::clamp(area.top, 1, textRows);
+  area.bottom = std::clamp(area.bottom, 1, textRows);
+  area.left = std::clamp(area.left, 1, textColumns);
+  area.right = std::clamp(area.right, 1, textColumns);
   return area;
 }
 
@@ -69,7 +67,7 @@ uint8_t printed(uint8_t c, bool ibm) {
   return ibm || (c >= 0x20 && c <= 0x7F) ? c : ' ';
 }
 
-void printRow(const std::array<uint8_t, kColumns>& characters, const PrintArea& area, bool ibm) {
+void printRow(const std::array<uint8_t, textColumns>& characters, const PrintArea& area, bool ibm) {
   int last = area.right;
   while (last > area.left && !printable(characters[size_t(last - 1)], ibm)) --last;
   for (int column = area.left; column <= last; ++column)
@@ -92,11 +90,11 @@ void printScreen(std::string_view arguments) {
 
   pc::Memory& m = machine().memory();
   pc::FarPtr screen = pageAddress(0);
-  std::array<uint8_t, kColumns> characters{};
+  std::array<uint8_t, textColumns> characters{};
   for (int row = area.top; row <= area.bottom; ++row) {
-    for (int column = 1; column <= kColumns; ++column)
-      characters[size_t(column - 1)] =
-          m.byte(screen.segment, uint16_t(screen.offset + 160 * (row - 1) + 2 * (column - 1)));
+    for (int column = 1; column <= textColumns; ++column)
+      characters[size_t(column - 1)] = m.byte(
+          screen.segment, uint16_t(screen.offset + textRowBytes * (row - 1) + 2 * (column - 1)));
     printRow(characters, area, ibm);
   }
 }

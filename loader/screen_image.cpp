@@ -16,9 +16,6 @@ namespace {
 // Off as delivered: the enhanced adapter fills the free line as the
 // monochrome one does.
 constexpr bool kEgaFreeLineLikeCga = false;
-constexpr int kPageCells = 2000;
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
 
 ImageBuffer buffer{};
 MenuDescription menu{};
@@ -31,7 +28,7 @@ uint16_t bufferWord(size_t at) {
 // Writes `cells` cells from `bytes` at cell index `at` of the page; the part
 // outside the page is dropped.
 void writeCells(pc::FarPtr page, int at, const uint8_t* bytes, int cells) {
-  int first = std::max(at, 0), last = std::min(at + cells, kPageCells);
+  int first = std::max(at, 0), last = std::min(at + cells, textCells);
   if (first >= last) return;
   pc::FarPtr target{page.segment, uint16_t(page.offset + 2 * first)};
   writeToScreen(bytes + 2 * (first - at), target, size_t(2 * (last - first)));
@@ -106,19 +103,19 @@ void fillFreeLine(pc::FarPtr page, uint8_t colour) {
   uint8_t attribute = 0x07;
   if (kind == kCga || (kEgaFreeLineLikeCga && kind == kEga))
     attribute = uint8_t(((colour & 0x0F) << 4) | (colour > 7 ? 0x80 : 0));
-  std::array<uint8_t, 2 * kColumns> line{};
-  for (int c = 0; c < kColumns; ++c) {
+  std::array<uint8_t, 2 * textColumns> line{};
+  for (int c = 0; c < textColumns; ++c) {
     line[size_t(2 * c)] = ' ';
     line[size_t(2 * c + 1)] = attribute;
   }
-  int row = switches().shift == 0 ? 0 : kRows - 1;
-  writeCells(page, row * kColumns, line.data(), kColumns);
+  int row = switches().shift == 0 ? 0 : textRows - 1;
+  writeCells(page, row * textColumns, line.data(), textColumns);
 }
 
 void drawFullScreen(int page, pc::FarPtr target, StreamDecoder& decoder) {
   uint8_t colour = buffer[6];
   switches().modeControl = buffer[8];
-  int start = switches().shift == 0 ? kColumns : 0;
+  int start = switches().shift == 0 ? textColumns : 0;
   for (int written = 0; written < kFullScreenCells;) {
     int cells = decoder.next(start + written);
     if (cells < 0) break;
@@ -139,7 +136,7 @@ void drawWindowed(StreamDecoder& decoder) {
   int width = right - left + 1;
   for (int row = top; row <= bottom; ++row) {
     int line = switches().shift == 0 ? row : row - 1;
-    int start = (line - 1) * kColumns + (left - 1);
+    int start = (line - 1) * textColumns + (left - 1);
     for (int written = 0; written < width;) {
       int cells = decoder.next(start + written);
       if (cells < 0) return;

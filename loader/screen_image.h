@@ -9,16 +9,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/layout.h"
 #include "platform/text.h"
 
 namespace mirtax {
 
 constexpr uint16_t kImageSignature = 0x0353;
-constexpr size_t kImageBufferBytes = 4000;
+constexpr size_t kImageBufferBytes = pc::layout::textPageBytes;  // a whole page
 constexpr size_t kImageHeaderBytes = 12;
 constexpr size_t kSqueezedFileBytes = 31 * 128;
 constexpr size_t kMemoryImageBytes = 3852;
-constexpr int kFullScreenCells = 1920;
+constexpr int kFullScreenCells = (pc::layout::textRows - 1) * pc::layout::textColumns;  // rows 2-25
 
 using ImageBuffer = std::array<uint8_t, kImageBufferBytes>;
 ImageBuffer& imageBuffer();

@@ -79,8 +79,8 @@ void videoCardQuery() {
 void buildPageTable(uint16_t bufferSegment) {
   bool colour = colourMode();
   for (int p = 1; p < kPageSlots; ++p) {
-    uint16_t step = uint16_t((p - 1) * 0x1000);
-    pages[size_t(p)] = colour ? pc::FarPtr{pc::layout::colourText, uint16_t(p * 0x1000)}
+    uint16_t step = uint16_t((p - 1) * textPageStride);
+    pages[size_t(p)] = colour ? pc::FarPtr{pc::layout::colourText, uint16_t(p * textPageStride)}
                               : pc::FarPtr{bufferSegment, step};
   }
 }
@@ -145,12 +145,12 @@ void writeAttributes(int count, int row, int column, uint8_t attribute) {
     column = 1;
     --count;
   }
-  if (column + count - 1 > 80) --count;
+  if (column + count - 1 > textColumns) --count;
   pc::FarPtr base = pageAddress(0);
   pc::Memory& m = machine().memory();
   for (int i = 0; i < count; ++i) {
     if (screenSwitches.retraceWait) waitForRetrace();
-    pc::FarPtr at = advance(base, size_t(160 * (row - 1) + 2 * (column - 1 + i) + 1));
+    pc::FarPtr at = advance(base, size_t(textRowBytes * (row - 1) + 2 * (column - 1 + i) + 1));
     m.setByte(at.segment, at.offset, attribute);
   }
 }
@@ -219,7 +219,7 @@ void resetScreenDefaults() {
 
 void prepareFirstCommand() {
   if (!screenSwitches.firstCommand) return;
-  for (int p = 1; p < kPageSlots; ++p) fillWords(pageAddress(p), 80, 0x0720);
+  for (int p = 1; p < kPageSlots; ++p) fillWords(pageAddress(p), textColumns, 0x0720);
   screenSwitches.firstCommand = false;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/layout.h"
 #include "platform/registers.h"
 
 namespace mirtax {
@@ -26,11 +27,18 @@ bool colourMode();
 // its first character in byte 0.
 void videoCardQuery();
 
+// The loader works on the PC's text screen.
+using pc::layout::textCells;
+using pc::layout::textColumns;
+using pc::layout::textPageBytes;
+using pc::layout::textPageStride;
+using pc::layout::textRowBytes;
+using pc::layout::textRows;
+
 constexpr int kPageSlots = 4;
-constexpr uint16_t kPageBytes = 4000;
-constexpr uint16_t kOffscreenBufferBytes = 4096;
-// Paragraphs kept behind the program block in mode 7 for pages 1-3.
-constexpr uint16_t kMonoPageReserve = 3 * kOffscreenBufferBytes / 16;
+// Paragraphs kept behind the program block in mode 7 for pages 1-3, a page's
+// room in video memory each.
+constexpr uint16_t kMonoPageReserve = 3 * textPageStride / 16;
 
 // Builds the table of pages 1-3 once, at installation: video memory pages
 // 1-3 in colour modes, or three 4096-byte buffers from `bufferSegment` (the
@@ -43,7 +51,7 @@ struct PageSettings {
   uint16_t colour = 0;
   uint8_t modeControl = 0x29;
   uint8_t top = 2, left = 1;
-  uint8_t bottom = 25, right = 80;
+  uint8_t bottom = textRows, right = textColumns;
 };
 PageSettings& pageSettings(int page);
 

@@ -11,18 +11,14 @@ namespace mirtax {
 
 namespace {
 
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
-constexpr int kLineBytes = 2 * kColumns;
-
 struct Rectangle {
   uint8_t top, left, bottom, right, attribute;
 };
 
 Rectangle readRectangle(std::string_view arguments) {
   ArgumentFields fields(arguments);
-  auto row = [&] { return uint8_t(std::clamp<int>(fields.next(), 0, kRows - 1)); };
-  auto column = [&] { return uint8_t(std::clamp<int>(fields.next(), 0, kColumns - 1)); };
+  auto row = [&] { return uint8_t(std::clamp<int>(fields.next(), 0, textRows - 1)); };
+  auto column = [&] { return uint8_t(std::clamp<int>(fields.next(), 0, textColumns - 1)); };
   Rectangle r{};
   r.top = row();
   r.left = column();
@@ -50,13 +46,13 @@ void biosScroll(const Rectangle& rect, uint8_t lines, bool up) {
 void moveLines(std::string_view arguments) {
   ArgumentFields fields(arguments);
   int from = fields.next(), to = fields.next(), count = fields.next();
-  if (from < 0 || from >= kRows || to < 0 || to >= kRows) return;
-  count = std::min({count, kRows - from, kRows - to});
+  if (from < 0 || from >= textRows || to < 0 || to >= textRows) return;
+  count = std::min({count, textRows - from, textRows - to});
   if (count <= 0) return;
   pc::FarPtr screen = pageAddress(0);
-  pc::FarPtr source{screen.segment, uint16_t(screen.offset + kLineBytes * from)};
-  pc::FarPtr destination{screen.segment, uint16_t(screen.offset + kLineBytes * to)};
-  moveWords(source, destination, size_t(kColumns * count));
+  pc::FarPtr source{screen.segment, uint16_t(screen.offset + textRowBytes * from)};
+  pc::FarPtr destination{screen.segment, uint16_t(screen.offset + textRowBytes * to)};
+  moveWords(source, destination, size_t(textColumns * count));
 }
 
 void clearRectangle(std::string_view arguments) {

@@ -57,14 +57,13 @@ bool isBlank(char c) {
 // --- The installation screen image, built once as the program carries it ---
 
 constexpr uint8_t kTop = 2, kBottom = 10;
-constexpr int kColumns = 80;
 constexpr int kRows = kBottom - kTop + 1;
 constexpr uint8_t kPanel = 0x1F, kFrame = 0x17, kOuter = 0x07, kNoticeColour = 0x1E;
 
 struct Cells {
-  std::array<uint16_t, kRows * kColumns> cell{};
+  std::array<uint16_t, kRows * textColumns> cell{};
   constexpr void put(int row, int column, uint8_t character, uint8_t attribute) {
-    cell[size_t((row - kTop) * kColumns + column - 1)] = uint16_t(attribute << 8 | character);
+    cell[size_t((row - kTop) * textColumns + column - 1)] = uint16_t(attribute << 8 | character);
   }
   constexpr void text(int row, int column, std::string_view s, uint8_t attribute) {
     for (size_t i = 0; i < s.size(); ++i) put(row, column + int(i), uint8_t(s[i]), attribute);
@@ -77,19 +76,19 @@ struct Cells {
 constexpr Cells installationCells() {
   Cells s;
   s.put(2, 1, 0xD5, kOuter);
-  s.span(2, 2, 79, 0xCD, kOuter);
-  s.put(2, 80, 0xB8, kOuter);
+  s.span(2, 2, textColumns - 1, 0xCD, kOuter);
+  s.put(2, textColumns, 0xB8, kOuter);
   for (int row = 3; row <= 9; ++row) {
     s.put(row, 1, 0xB3, kOuter);
-    s.span(row, 2, 79, ' ', kPanel);
-    s.put(row, 80, 0xB3, kOuter);
+    s.span(row, 2, textColumns - 1, ' ', kPanel);
+    s.put(row, textColumns, 0xB3, kOuter);
   }
   s.span(4, 3, 31, ' ', kFrame);
   s.put(6, 1, 0xC3, kOuter);
-  s.span(6, 2, 79, 0xC4, kFrame);
+  s.span(6, 2, textColumns - 1, 0xC4, kFrame);
   s.put(6, 21, 0xC2, kFrame);
   s.put(6, 61, 0xC2, kFrame);
-  s.put(6, 80, 0xB4, kOuter);
+  s.put(6, textColumns, 0xB4, kOuter);
   for (int row = 7; row <= 9; ++row) {
     s.put(row, 21, 0xB3, kFrame);
     s.put(row, 61, 0xB3, kFrame);
@@ -102,10 +101,10 @@ constexpr Cells installationCells() {
   s.text(9, 2, " Video Card:", kPanel);
   s.text(9, 25, "Screens on call for every program", kPanel);
   s.put(10, 1, 0xD4, kOuter);
-  s.span(10, 2, 79, 0xCD, kOuter);
+  s.span(10, 2, textColumns - 1, 0xCD, kOuter);
   s.put(10, 21, 0xCF, kOuter);
   s.put(10, 61, 0xCF, kOuter);
-  s.put(10, 80, 0xBE, kOuter);
+  s.put(10, textColumns, 0xBE, kOuter);
   return s;
 }
 
@@ -113,7 +112,7 @@ constexpr Cells installationCells() {
 // otherwise (none of the attributes used here is 00h or FFh).
 constexpr std::array<uint8_t, kMemoryImageBytes> installationImage() {
   std::array<uint8_t, kMemoryImageBytes> image{};
-  const uint8_t header[kImageHeaderBytes] = {0x53, 0x03, kTop, 1, kBottom, kColumns,
+  const uint8_t header[kImageHeaderBytes] = {0x53, 0x03, kTop, 1, kBottom, textColumns,
                                              0,    0,    0x29, 0, 0,       0};
   size_t at = 0;
   for (uint8_t b : header) image[at++] = b;
@@ -124,11 +123,11 @@ constexpr std::array<uint8_t, kMemoryImageBytes> installationImage() {
   const Cells s = installationCells();
   for (int row = 0; row < kRows; ++row) {
     int column = 0;
-    while (column < kColumns) {
-      const uint16_t cell = s.cell[size_t(row * kColumns + column)];
+    while (column < textColumns) {
+      const uint16_t cell = s.cell[size_t(row * textColumns + column)];
       int run = 1;
-      while (column + run < kColumns && run < 255 &&
-             s.cell[size_t(row * kColumns + column + run)] == cell)
+      while (column + run < textColumns && run < 255 &&
+             s.cell[size_t(row * textColumns + column + run)] == cell)
         ++run;
       if (run > 2) {
         word(uint16_t(0xFF00 | run));
@@ -185,7 +184,8 @@ void clearScreen() {
   r.ax = 0x0600;
   r.setBh(consoleAttribute());
   r.cx = 0;
-  r.dx = 0x184F;
+  r.setDh(textRows - 1);
+  r.setDl(textColumns - 1);
   video(r);
 }
 

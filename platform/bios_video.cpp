@@ -14,7 +14,7 @@ namespace {
 
 namespace bda = layout::bda;
 
-constexpr uint8_t kRows = 25;
+constexpr uint8_t kRows = layout::textRows;
 constexpr uint16_t kBlankCell = 0x0720;
 
 struct ModeInfo {
@@ -55,7 +55,7 @@ Geometry geometryOf(uint8_t mode, Adapter adapter) {
                                                   : 0x4000;
   g.columns = info.columns;
   g.text = info.text;
-  g.pageBytes = !info.text ? 0x4000 : info.columns == 40 ? 0x0800 : 0x1000;
+  g.pageBytes = !info.text ? 0x4000 : info.columns == 40 ? 0x0800 : layout::textPageStride;
   g.pages = uint8_t(std::clamp<uint32_t>(g.memoryBytes / g.pageBytes, 1, 8));
   return g;
 }

@@ -21,7 +21,7 @@ constexpr uint8_t kVideo = 0x10;
 // The screen as the BIOS data area describes it, read afresh for every
 // character: programs and hooks may change any of it between two.
 struct Screen {
-  uint8_t mode = 3, page = 0, rows = 25, columns = 80;
+  uint8_t mode = 3, page = 0, rows = layout::textRows, columns = layout::textColumns;
   uint8_t row = 0, column = 0;
   uint16_t segment = layout::colourText, pageStart = 0;
 
@@ -59,8 +59,8 @@ struct Console::State final : ConsoleSink {
     s.page = memory.byte(biosData, bda::activePage) & 7;
     uint8_t columns = memory.byte(biosData, bda::columns);
     uint8_t lastRow = memory.byte(biosData, bda::rows);
-    s.columns = columns ? columns : 80;
-    s.rows = lastRow ? uint8_t(lastRow + 1) : 25;
+    s.columns = columns ? columns : uint8_t(textColumns);
+    s.rows = lastRow ? uint8_t(lastRow + 1) : uint8_t(textRows);
     uint16_t pos = memory.word(biosData, uint16_t(bda::cursorPos + 2 * s.page));
     s.row = uint8_t(pos >> 8);
     s.column = uint8_t(pos);
@@ -129,8 +129,8 @@ struct Console::State final : ConsoleSink {
   bool showPlainRun(std::string_view run) {
     if (!reachesBiosUnchanged(run)) return false;
     Screen s = screen();
-    if (!s.textMode() || s.page != 0 || s.pageStart != 0 || s.rows != 25 || s.columns > 80 ||
-        s.row >= s.rows || s.column >= s.columns)
+    if (!s.textMode() || s.page != 0 || s.pageStart != 0 || s.rows != layout::textRows ||
+        s.columns > layout::textColumns || s.row >= s.rows || s.column >= s.columns)
       return false;
     uint8_t attr = attribute(s);
     for (char ch : run) {

@@ -14,8 +14,8 @@ namespace pc {
 
 namespace {
 
-constexpr int kRows = 25;
-constexpr int kDumpColumns = 80;
+constexpr int kRows = layout::textRows;
+constexpr int kDumpColumns = layout::textColumns;
 
 void appendHex(std::string& out, unsigned value, int digits) {
   char buf[8];

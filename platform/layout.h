@@ -14,6 +14,15 @@ constexpr uint16_t handlerArea = 0xF800;  // entry points given out to program h
 constexpr uint16_t colourText = 0xB800;
 constexpr uint16_t monoText = 0xB000;
 
+// The text screen the programs work in: 80 columns by 25 rows of cells, each a
+// character byte followed by its attribute byte.
+constexpr int textColumns = 80;
+constexpr int textRows = 25;
+constexpr int textCells = textColumns * textRows;
+constexpr uint16_t textRowBytes = 2 * textColumns;
+constexpr uint16_t textPageBytes = 2 * textCells;  // 4000: what a page's cells take
+constexpr uint16_t textPageStride = 0x1000;        // 4096: the room of a page in video memory
+
 // Offsets in the BIOS data area (segment 0040h).
 namespace bda {
 constexpr uint16_t equipment = 0x10;

@@ -17,14 +17,14 @@ namespace sqz {
 
 constexpr uint16_t kSignature = 0x0353;
 constexpr size_t kHeaderBytes = 12;
-constexpr int kFullScreenCells = 1920;
+constexpr int kFullScreenCells = (kRows - 1) * kColumns;  // rows 2-25
 constexpr int kMaxCount = 255;
 constexpr uint8_t kRunMark = 0xFF;
 constexpr uint8_t kLiteralMark = 0x00;
 // The loader reads at most 31 records of 128 bytes from a squeezed screen
 // file, and its image buffer holds 4000 bytes (the limit for a library entry).
 constexpr size_t kMaxFileBytes = 31 * 128;
-constexpr size_t kImageBufferBytes = 4000;
+constexpr size_t kImageBufferBytes = pc::layout::textPageBytes;
 
 // Everything of an image but its cells.
 struct ImageSettings {

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/layout.h"
+
 namespace sqz {
 
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
+constexpr int kRows = pc::layout::textRows;
+constexpr int kColumns = pc::layout::textColumns;
 constexpr uint16_t kBlankCell = 0x0720;  // a blank in light grey on black
 
 constexpr uint16_t makeCell(uint8_t character, uint8_t attribute) {
@@ -41,7 +43,7 @@ struct Canvas {
 
 // A rectangle of the screen, inclusive, 1-based.
 struct Window {
-  int top = 2, left = 1, bottom = 25, right = 80;
+  int top = 2, left = 1, bottom = kRows, right = kColumns;
   int width() const { return right - left + 1; }
   int height() const { return bottom - top + 1; }
   int cells() const { return width() * height(); }

@@ -12,6 +12,7 @@
 #include "platform/bios.h"
 #include "platform/host/signals.h"
 #include "platform/host/tty.h"
+#include "platform/layout.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -39,8 +40,8 @@ constexpr uint64_t kBellGapMs = 100;
 // effect): a pause draws at once unless a frame went out less than this ago.
 constexpr uint64_t kPauseFrameGapMs = 2;
 constexpr int kStopFlushMs = 500;
-constexpr int kTextRows = 25;
-constexpr int kMaxColumns = 80;
+constexpr int kTextRows = layout::textRows;
+constexpr int kMaxColumns = layout::textColumns;
 
 }  // namespace
 

@@ -50,8 +50,8 @@ std::string_view leaveSequence() {
 TerminalRenderer::TerminalRenderer(RenderOptions options) : options_(options) {}
 
 void TerminalRenderer::resize(int rows, int columns) {
-  termRows_ = rows > 0 ? rows : 25;
-  termColumns_ = columns > 0 ? columns : 80;
+  termRows_ = rows > 0 ? rows : layout::textRows;
+  termColumns_ = columns > 0 ? columns : layout::textColumns;
   full_ = true;
 }
 

@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/layout.h"
+
 namespace pc {
 
 // What the PC's display shows, as read from its memory and data area.
 struct ScreenImage {
-  int rows = 25;
-  int columns = 80;
+  int rows = layout::textRows;
+  int columns = layout::textColumns;
   std::vector<uint16_t> cells;  // rows * columns words: character low, attribute high
   bool text = true;             // false in the graphics modes, which show blank
   bool monochrome = false;      // a monochrome display reads the attributes
@@ -79,7 +81,7 @@ class TerminalRenderer {
   void drawSizeNotice(const ScreenImage& screen, int row, std::string& out);
 
   RenderOptions options_;
-  int termRows_ = 25, termColumns_ = 80;
+  int termRows_ = layout::textRows, termColumns_ = layout::textColumns;
   bool full_ = true;
   int shownRows_ = 0, shownColumns_ = 0;  // the PC screen size last drawn
   int top_ = 0, left_ = 0;                // the PC cell shown top left

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/layout.h"
 #include "platform/text.h"
 
 namespace quillo {
@@ -59,11 +60,12 @@ constexpr std::string_view notValidSuffix = " - Not a valid Quillo file";
 
 // A window on the 80 x 25 screen, 1-based and inclusive, frame included.
 struct HelpWindow {
-  uint8_t x1 = 1, y1 = 1, x2 = 80, y2 = 25;
+  uint8_t x1 = 1, y1 = 1, x2 = pc::layout::textColumns, y2 = pc::layout::textRows;
 
   // The rule "!WINDOW" enforces: on the screen, at least one inner row and column.
   bool valid() const {
-    return x1 >= 1 && y1 >= 1 && x2 <= 80 && y2 <= 25 && x1 + 2 < x2 && y1 + 2 < y2;
+    return x1 >= 1 && y1 >= 1 && x2 <= pc::layout::textColumns && y2 <= pc::layout::textRows &&
+           x1 + 2 < x2 && y1 + 2 < y2;
   }
   int innerWidth() const { return x2 - x1 - 1; }
   int innerHeight() const { return y2 - y1 - 1; }

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/layout.h"
 #include "platform/text.h"
 #include "quillo/files/text_format.h"
 
@@ -60,7 +61,7 @@ struct EditorAttributes {
 // (19 bytes).
 struct EditorScreen {
   uint8_t one = 1;
-  uint8_t x1 = 0, y1 = 0, x2 = 79, y2 = 24;
+  uint8_t x1 = 0, y1 = 0, x2 = pc::layout::textColumns - 1, y2 = pc::layout::textRows - 1;
   uint8_t videoMode = 255;         // 255: ask the BIOS for the current mode
   uint8_t snow = 0;                // 255: wait for the CGA retrace before each screen write
   EditorAttributes mono;           // mode 7

@@ -56,7 +56,7 @@ void chooseEditorVideo(const EditorScreen& screen, EditorWorkspace& ws) {
 namespace {
 constexpr uint16_t kColourStatusPort = 0x3DA;
 constexpr uint8_t kHorizontalRetrace = 0x01;
-constexpr int kScreenRows = 25;
+constexpr int kScreenRows = pc::layout::textRows;
 
 // The cell is written in the retrace that starts next: wait for the end of
 // one in progress, then for the start of the next.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/layout.h"
 #include "quillo/editor/editor.h"
 #include "quillo/editor/editor_commands.h"
 #include "quillo/editor/editor_display.h"
@@ -17,7 +18,7 @@ namespace quillo {
 namespace {
 
 constexpr uint8_t kTab = 9, kCtrlZ = 26;
-constexpr int kScreenRows = 25;
+constexpr int kScreenRows = pc::layout::textRows;
 constexpr int kEchoColumns = 6;  // the prefix echo stays left of "Line "
 
 void takeWindow(const EditorControl& e, EditorRunState& run, const EditorWorkspace& ws) {

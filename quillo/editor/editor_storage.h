@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/layout.h"
 #include "platform/registers.h"
 #include "platform/text.h"
 #include "quillo/editor/editor.h"
@@ -25,7 +26,7 @@ namespace quillo {
 // ---- The running editor's display, keyboard and command state, kept in its
 // working storage (EditorWorkspace::run).
 
-constexpr int kMaxTextRows = 25;
+constexpr int kMaxTextRows = pc::layout::textRows;
 
 struct EditorRunState {
   // The line buffer: cells of the cursor line, and which of them are tab fillers.
@@ -97,8 +98,8 @@ constexpr uint16_t kEditorDosScratchSize = 320;
 struct EditorWorkspace {
   // Screen, chosen at creation.
   uint8_t videoMode = 3;
-  uint8_t columns = 80;
-  uint16_t rowBytes = 160;
+  uint8_t columns = pc::layout::textColumns;
+  uint16_t rowBytes = pc::layout::textRowBytes;
   uint16_t screenSegment = 0xB800;
   bool snow = false;  // wait for the retrace before each screen write
   EditorAttributes attributes;

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/layout.h"
 #include "quillo/strings.h"
 
 namespace quillo {
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-constexpr int kRowBytes = kScreenColumns * 2;
+constexpr int kScreenColumns = pc::layout::textColumns;
+constexpr int kScreenRows = pc::layout::textRows;
+constexpr int kRowBytes = pc::layout::textRowBytes;
 
 // B000h when the BIOS video mode (0040h:0049h) is 7, else B800h.
 uint16_t VideoSegment();

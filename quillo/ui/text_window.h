@@ -22,13 +22,14 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/layout.h"
 #include "quillo/strings.h"
 #include "quillo/ui/keyboard.h"
 
 namespace quillo {
 
 struct TextWindow {
-  int x1 = 1, y1 = 1, x2 = 80, y2 = 25;
+  int x1 = 1, y1 = 1, x2 = pc::layout::textColumns, y2 = pc::layout::textRows;
 
   int width() const { return x2 - x1 + 1; }
   int height() const { return y2 - y1 + 1; }

@@ -47,7 +47,8 @@ constexpr std::string_view kValidSecond =
     "!!  !ENDIF     !IF      !INCLUDE   !OVERLAY  !PAGE     !REM    !WINDOW";
 
 void PanelRow(int row, std::string_view text) {
-  PutText(Colour(Role::commandHelp), 1, row, PadRight(text.substr(0, 80), 80).view());
+  PutText(Colour(Role::commandHelp), 1, row,
+          PadRight(text.substr(0, kScreenColumns), kScreenColumns).view());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "quillo/workbench/screen.h"
 
+#include "platform/layout.h"
 #include "platform/pc.h"
 #include "quillo/machine.h"
 #include "quillo/ui/colours.h"
@@ -38,12 +39,12 @@ void clearRows(int first, int last, uint8_t attribute) {
   scroll.setCh(uint8_t(first - 1));
   scroll.setCl(0);
   scroll.setDh(uint8_t(last - 1));
-  scroll.setDl(79);
+  scroll.setDl(pc::layout::textColumns - 1);
   video(scroll);
 }
 
 void clearWholeScreen(uint8_t attribute) {
-  clearRows(1, 25, attribute);
+  clearRows(1, pc::layout::textRows, attribute);
   pc::Regs cursor;
   cursor.ax = 0x0200;
   cursor.setBh(activePage());

@@ -10,7 +10,7 @@
 namespace quillo {
 namespace {
 
-constexpr int kPanelTop = 22, kPanelMiddle = 23, kPanelBottom = 24, kLastColumn = 80;
+constexpr int kPanelTop = 22, kPanelMiddle = 23, kPanelBottom = 24, kLastColumn = kScreenColumns;
 constexpr std::string_view kSummary =
     " In-text directives:    ~(Categ[,Page])..text..~    ~C(#[,#m])    !!(TextMem)";
 constexpr std::string_view kRuler =
@@ -39,7 +39,7 @@ void RenderSourceLine(std::string_view line, uint8_t row) {
   }
   if (row == 0 && !framed) return;
   if (row == 0) {
-    Draw(panel, 1, kPanelTop, PadRight(kSummary, 80).view());
+    Draw(panel, 1, kPanelTop, PadRight(kSummary, kScreenColumns).view());
     Draw(panel, 1, kPanelMiddle, " ");
     Draw(panel, kLastColumn, kPanelMiddle, " ");
     Draw(panel, 1, kPanelBottom, kRuler);

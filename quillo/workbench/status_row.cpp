@@ -15,7 +15,7 @@
 namespace quillo {
 namespace {
 
-constexpr int kClockColumn = 65, kLockColumn = 72, kStatusRow = 25;
+constexpr int kClockColumn = 65, kLockColumn = 72, kStatusRow = kScreenRows;
 
 // What the refresh reads of the BIOS data area: the timer tick count, which
 // every keyboard call brings up to date, and the cursor. Read from memory, a
@@ -61,10 +61,11 @@ void ShowClock(uint32_t tick) {
 // left column, the window's width less one characters, trailing blanks off.
 void RefreshPanel() {
   const ScreenPlace cursor = CursorFromBiosData();
-  if (cursor.row <= theEditor().y1 + 1 || cursor.row > 25) return;
+  if (cursor.row <= theEditor().y1 + 1 || cursor.row > kScreenRows) return;
   const TextWindow window = CurrentWindow();
   pc::Line line;
-  for (int column = window.x1; column < window.x1 + window.width() - 1 && column <= 80; ++column)
+  for (int column = window.x1; column < window.x1 + window.width() - 1 && column <= kScreenColumns;
+       ++column)
     line.append(char(ReadCell(column, cursor.row) & 0xFF));
   line = TrimRight(line);
   ShellState& shell = Shell();
