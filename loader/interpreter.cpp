@@ -28,7 +28,7 @@ constexpr std::string_view kRemoved =
     "LUMENIX?! Resident Loader Utility MIRTAX now removed from memory.";
 constexpr std::string_view kWith = " WITH ";
 constexpr uint16_t kProbeMarker = 0x2E08;
-constexpr uint16_t kProbeMarkerOffset = 4000;
+constexpr uint16_t kProbeMarkerOffset = textPageBytes;  // just past the cells
 
 // What one command works on; nothing of it outlives the command.
 struct Command {
@@ -69,8 +69,8 @@ struct Form {
   }
 };
 
-// `shortForm` tells which of the two forms matched.
-using Action = Flow (*)(Command& command, bool shortForm);
+// `words` are those of the form that matched: the arguments follow them.
+using Action = Flow (*)(Command& command, std::string_view words);
 
 struct Entry {
   Form form;
@@ -103,13 +103,13 @@ void takeWithItem(Command& command) {
   command.text.truncate(at);
 }
 
-Flow probe(Command&, bool) {
+Flow probe(Command&, std::string_view) {
   pc::FarPtr lastPage = pageAddress(3);
   machine().memory().setWord(lastPage.segment, kProbeMarkerOffset, kProbeMarker);
   return Flow::done;
 }
 
-Flow terminateLoader(Command&, bool) {
+Flow terminateLoader(Command&, std::string_view) {
   writeLine("");
   writeLine(kRemoved);
   machine().tone(1000, 50);
@@ -118,27 +118,27 @@ Flow terminateLoader(Command&, bool) {
   return Flow::done;
 }
 
-Flow resetLoader(Command&, bool) {
+Flow resetLoader(Command&, std::string_view) {
   resetScreenDefaults();
   resetLibrary();
   resetMenuSettings();
   return Flow::done;
 }
 
-Flow videoCard(Command&, bool) {
+Flow videoCard(Command&, std::string_view) {
   videoCardQuery();
   return Flow::done;
 }
 
-Flow keyboardResult(Command& command, bool) {
-  menuSwitches().keyboardResult = after(command, 13) == "ON";
+Flow keyboardResult(Command& command, std::string_view words) {
+  menuSwitches().keyboardResult = after(command, words.size()) == "ON";
   return Flow::done;
 }
 
-Flow printScreenCommand(Command& command, bool shortForm) {
-  size_t words = shortForm ? 3 : 12;
+Flow printScreenCommand(Command& command, std::string_view words) {
+  size_t end = words.size();
   std::string_view text = command.text.view();
-  printScreen(text.size() > words && text[words] == ' ' ? after(command, words + 1) : text);
+  printScreen(text.size() > end && text[end] == ' ' ? after(command, end + 1) : text);
   return Flow::done;
 }
 
@@ -150,8 +150,8 @@ bool offscreenPage(int page) {
   return page >= 1 && page <= 3;
 }
 
-Flow displayPageCommand(Command& command, bool shortForm) {
-  size_t digit = shortForm ? 4 : 13, letter = digit + 2;
+Flow displayPageCommand(Command& command, std::string_view words) {
+  size_t digit = words.size() + 1, letter = digit + 2;
   int page = pageAt(command, digit);
   if (!offscreenPage(page)) return Flow::goOn;
   char effect = command.text.size() > letter ? command.text[letter] : ' ';
@@ -159,8 +159,8 @@ Flow displayPageCommand(Command& command, bool shortForm) {
   return Flow::done;
 }
 
-Flow fillPageCommand(Command& command, bool shortForm) {
-  size_t digit = shortForm ? 4 : 10, taken = digit + 1;
+Flow fillPageCommand(Command& command, std::string_view words) {
+  size_t digit = words.size() + 1, taken = digit + 1;
   int page = pageAt(command, digit);
   std::string_view rest = after(command, taken);
   if (!offscreenPage(page)) {
@@ -174,63 +174,63 @@ Flow fillPageCommand(Command& command, bool shortForm) {
   return Flow::done;
 }
 
-Flow blinkOff(Command&, bool) {
+Flow blinkOff(Command&, std::string_view) {
   switches().blanking = false;
   return Flow::done;
 }
 
-Flow blinkOn(Command&, bool) {
+Flow blinkOn(Command&, std::string_view) {
   switches().blanking = true;
   return Flow::done;
 }
 
-Flow moveLinesCommand(Command& command, bool) {
-  moveLines(after(command, 11));
+Flow moveLinesCommand(Command& command, std::string_view words) {
+  moveLines(after(command, words.size()));
   return Flow::done;
 }
 
-Flow clearCommandText(Command& command, bool) {
-  clearRectangle(after(command, 6));
+Flow clearCommandText(Command& command, std::string_view words) {
+  clearRectangle(after(command, words.size()));
   return Flow::done;
 }
 
-Flow scrollCommand(Command& command, bool) {
-  scrollRectangle(after(command, 7));
+Flow scrollCommand(Command& command, std::string_view words) {
+  scrollRectangle(after(command, words.size()));
   return Flow::done;
 }
 
-Flow fromMemory(Command& command, bool) {
+Flow fromMemory(Command& command, std::string_view words) {
   takeWithItem(command);
-  ArgumentFields fields(after(command, 5));
+  ArgumentFields fields(after(command, words.size()));
   uint16_t segment = uint16_t(fields.next());
   uint16_t offset = uint16_t(fields.next());
   if (displayFromMemory(segment, offset)) menuStep();
   return Flow::done;
 }
 
-Flow libraryCommand(Command& command, bool) {
-  setLibrary(after(command, 14));
+Flow libraryCommand(Command& command, std::string_view words) {
+  setLibrary(after(command, words.size()));
   return Flow::done;
 }
 
-Flow listLibraryCommand(Command&, bool) {
+Flow listLibraryCommand(Command&, std::string_view) {
   listLibrary();
   return Flow::done;
 }
 
-Flow listVersion(Command&, bool) {
+Flow listVersion(Command&, std::string_view) {
   clearToEndOfLine();
   writeText(kVersion);
   return Flow::done;
 }
 
-Flow listLocation(Command& command, bool) {
-  command.text.assign(pc::CommandText(after(command, 14)));
+Flow listLocation(Command& command, std::string_view words) {
+  command.text.assign(pc::CommandText(after(command, words.size())));
   command.location = true;
   return Flow::goOn;
 }
 
-Flow presence(Command&, bool) {
+Flow presence(Command&, std::string_view) {
   clearResultArea();
   pc::BoundedString<16> answer("MIRTAX");
   answer.append(kVersion);
@@ -238,39 +238,39 @@ Flow presence(Command&, bool) {
   return Flow::done;
 }
 
-Flow menuMode(Command& command, bool) {
-  char mode = command.text[12];
+Flow menuMode(Command& command, std::string_view words) {
+  char mode = command.text[words.size()];
   bool known = mode == 'N' || mode == 'C' || mode == 'W';
   menuSwitches().resultMode = known ? ResultMode(mode) : ResultMode::number;
   return Flow::done;
 }
 
-Flow menuEscape(Command& command, bool) {
-  menuSwitches().escape = after(command, 16) == "ON";
+Flow menuEscape(Command& command, std::string_view words) {
+  menuSwitches().escape = after(command, words.size()) == "ON";
   return Flow::done;
 }
 
-Flow statusTop(Command&, bool) {
+Flow statusTop(Command&, std::string_view) {
   switches().shift = 0;
   return Flow::done;
 }
 
-Flow statusBottom(Command&, bool) {
+Flow statusBottom(Command&, std::string_view) {
   switches().shift = 1;
   return Flow::done;
 }
 
-Flow waitForRetrace(Command& command, bool) {
+Flow waitForRetrace(Command& command, std::string_view) {
   setRetraceWait(command.text[0] == 'W');
   return Flow::done;
 }
 
-Flow showLastCommand(Command&, bool) {
+Flow showLastCommand(Command&, std::string_view) {
   if (showLast()) menuStep();
   return Flow::done;
 }
 
-Flow displayByNameCommand(Command& command, bool) {
+Flow displayByNameCommand(Command& command, std::string_view) {
   takeWithItem(command);
   if (command.location)
     reportLocation(command.text);
@@ -285,6 +285,10 @@ constexpr Form exact(std::string_view words) {
 constexpr Form prefix(std::string_view words, size_t minimum = 0) {
   return {words, Match::prefix, minimum};
 }
+// The words, a blank and the page digit at least.
+constexpr Form pagePrefix(std::string_view words) {
+  return prefix(words, words.size() + 2);
+}
 
 // The commands in the order they are tried; the first that matches decides.
 const std::array<Entry, 26> kCommands{{
@@ -294,8 +298,8 @@ const std::array<Entry, 26> kCommands{{
     {exact("VIDEO CARD"), {}, videoCard},
     {prefix("SET KEYBOARD "), {}, keyboardResult},
     {prefix("PRINT SCREEN"), prefix("*PS"), printScreenCommand},
-    {prefix("DISPLAY PAGE", 14), prefix("*DP", 5), displayPageCommand},
-    {prefix("FILL PAGE", 11), prefix("*FP", 5), fillPageCommand},
+    {pagePrefix("DISPLAY PAGE"), pagePrefix("*DP"), displayPageCommand},
+    {pagePrefix("FILL PAGE"), pagePrefix("*FP"), fillPageCommand},
     {exact("SET BLINK OFF"), exact("*BOFF"), blinkOff},
     {exact("SET BLINK ON"), exact("*BON"), blinkOn},
     {prefix("MOVE LINES "), {}, moveLinesCommand},
@@ -361,12 +365,12 @@ void executeCommand() {
   command.text = takeCommandText();
   clearCommand();
   for (const Entry& entry : kCommands) {
-    bool shortForm = false;
-    if (!entry.form.matches(command.text)) {
-      if (!entry.shortForm.matches(command.text)) continue;
-      shortForm = true;
+    const Form* matched = &entry.form;
+    if (!matched->matches(command.text)) {
+      matched = &entry.shortForm;
+      if (!matched->matches(command.text)) continue;
     }
-    if (entry.action(command, shortForm) == Flow::done) return;
+    if (entry.action(command, matched->words) == Flow::done) return;
   }
 }
 
