@@ -1,7 +1,6 @@
 #include "tools/image_encoder.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 
 namespace sqz {
@@ -29,7 +28,7 @@ std::string windowText(const Window& w) {
 }  // namespace
 
 std::vector<uint16_t> encodeCells(std::span<const uint16_t> cells) {
-  size_t n = cells.size();
+  const size_t n = cells.size();
   // best[i]: the cheapest way to encode cells[i..n), by its first element.
   // Dropping the first cell of an encoding never makes it longer, so best[]
   // does not grow with i: a run is best taken as long as it can be, and a
@@ -37,27 +36,33 @@ std::vector<uint16_t> encodeCells(std::span<const uint16_t> cells) {
   // k is kept in a sliding window of 2j + best[j] for j = i+1 .. i+255.
   std::vector<Step> best(n + 1);
   best[n].bytes = 0;
-  std::deque<size_t> window;  // candidate block ends j, their 2j + best[j] rising
-  auto blockValue = [&](size_t j) { return 2 * j + best[j].bytes; };
+  // The window's candidate block ends j with their values 2j + best[j],
+  // rising from `head` to `tail`; each end is pushed once, so n slots hold
+  // them all. The ends come in falling, one a step, so at most the oldest
+  // one leaves the window at a step.
+  std::vector<size_t> windowEnd(n), windowValue(n);
+  size_t head = 0, tail = 0;
   size_t same = 0;  // equal cells from i on
   for (size_t i = n; i-- > 0;) {
-    same = (i + 1 < n && cells[i + 1] == cells[i]) ? same + 1 : 1;
-    size_t end = i + 1;
-    while (!window.empty() && blockValue(window.back()) >= blockValue(end)) window.pop_back();
-    window.push_back(end);
-    while (window.front() > i + size_t(kMaxCount)) window.pop_front();
+    const uint16_t cell = cells[i];
+    same = (i + 1 < n && cells[i + 1] == cell) ? same + 1 : 1;
+    const size_t end = i + 1, endValue = 2 * end + best[end].bytes;
+    while (tail > head && windowValue[tail - 1] >= endValue) --tail;
+    windowEnd[tail] = end;
+    windowValue[tail++] = endValue;
+    if (windowEnd[head] == i + size_t(kMaxCount) + 1) ++head;
 
     Step& step = best[i];
-    auto consider = [&](Element kind, size_t count, size_t own) {
-      size_t total = own + best[i + count].bytes;
-      if (total < step.bytes) step = {total, kind, int(count)};
-    };
-    if (standsAlone(cells[i])) consider(Element::single, 1, 2);
-    consider(Element::run, std::min<size_t>(same, kMaxCount), 4);
-    size_t k = window.front() - i;
-    consider(Element::literal, k, 2 + 2 * k);
+    if (standsAlone(cell)) step = {2 + best[end].bytes, Element::single, 1};
+    const size_t run = std::min<size_t>(same, kMaxCount);
+    const size_t runBytes = 4 + best[i + run].bytes;
+    if (runBytes < step.bytes) step = {runBytes, Element::run, int(run)};
+    const size_t k = windowEnd[head] - i;
+    const size_t literalBytes = 2 + 2 * k + best[i + k].bytes;
+    if (literalBytes < step.bytes) step = {literalBytes, Element::literal, int(k)};
   }
   std::vector<uint16_t> words;
+  words.reserve(best[0].bytes / 2);
   for (size_t i = 0; i < n;) {
     const Step& step = best[i];
     switch (step.kind) {
@@ -102,21 +107,20 @@ bool encodeImage(const Canvas& canvas, const ImageSettings& settings, std::vecto
            0,
            0,
            uint8_t(settings.menu ? 1 : 0)};
-  auto rowCells = [&](int row) {
-    std::vector<uint16_t> cells;
-    for (int c = w.left; c <= w.right; ++c) cells.push_back(canvas.at(row, c));
-    return cells;
+  // The canvas holds its rows one after the other: a window row is a stretch
+  // of it, and so is a full-screen window, whose rows all span the screen.
+  std::span<const uint16_t> screen(canvas.cells);
+  auto cellsFrom = [&](int row, size_t count) {
+    return screen.subspan(size_t((row - 1) * kColumns + (w.left - 1)), count);
+  };
+  auto putWords = [&](const std::vector<uint16_t>& words) {
+    for (uint16_t word : words) putWord(image, word);
   };
   if (isFullScreen(w)) {
-    std::vector<uint16_t> cells;
-    for (int row = w.top; row <= w.bottom; ++row) {
-      std::vector<uint16_t> line = rowCells(row);
-      cells.insert(cells.end(), line.begin(), line.end());
-    }
-    for (uint16_t word : encodeCells(cells)) putWord(image, word);
+    putWords(encodeCells(cellsFrom(w.top, size_t(w.cells()))));
   } else {
     for (int row = w.top; row <= w.bottom; ++row)
-      for (uint16_t word : encodeCells(rowCells(row))) putWord(image, word);
+      putWords(encodeCells(cellsFrom(row, size_t(w.width()))));
   }
   if (settings.menu) {
     const Window& m = *settings.menu;
