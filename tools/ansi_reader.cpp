@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -55,7 +56,7 @@ class AnsiScreen {
  public:
   void put(uint8_t character) {
     if (Canvas::contains(row_, column_))
-      canvas_.at(row_, column_) = makeCell(character, pen_.attribute());
+      canvas_.at(row_, column_) = makeCell(character, attribute_);
     if (++column_ > kColumns) {
       column_ = 1;
       moveDown(1);
@@ -118,6 +119,11 @@ class AnsiScreen {
   void moveDown(int n) { row_ = std::min(kLowestRow, row_ + n); }
 
   void selectGraphics(std::span<const int> p) {
+    setPen(p);
+    attribute_ = pen_.attribute();
+  }
+
+  void setPen(std::span<const int> p) {
     if (p.empty()) {
       pen_ = {};
       return;
@@ -166,7 +172,7 @@ class AnsiScreen {
 
   void blank(int row, int first, int last) {
     if (row < 1 || row > kRows) return;
-    for (int c = first; c <= last; ++c) canvas_.at(row, c) = makeCell(' ', pen_.attribute());
+    for (int c = first; c <= last; ++c) canvas_.at(row, c) = makeCell(' ', attribute_);
   }
   void eraseLine(int how) {
     if (how == 0)
@@ -191,22 +197,33 @@ class AnsiScreen {
 
   Canvas canvas_;
   Pen pen_;
+  uint8_t attribute_ = Pen{}.attribute();  // the pen's, kept with it
   int row_ = 1, column_ = 1;
   int savedRow_ = 1, savedColumn_ = 1;
 };
 
 }  // namespace
 
+namespace {
+
+// The art up to its first Ctrl-Z.
+std::span<const uint8_t> beforeEndOfFile(std::span<const uint8_t> art) {
+  if (art.empty()) return art;
+  const void* eof = std::memchr(art.data(), kEndOfFile, art.size());
+  return eof ? art.first(size_t(static_cast<const uint8_t*>(eof) - art.data())) : art;
+}
+
+}  // namespace
+
 std::span<const uint8_t> withoutSauce(std::span<const uint8_t> file) {
-  std::span<const uint8_t> art = splitSauce(file).art;
-  auto eof = std::find(art.begin(), art.end(), kEndOfFile);
-  return art.first(size_t(eof - art.begin()));
+  return beforeEndOfFile(splitSauce(file).art);
 }
 
 AnsiSource readAnsiSource(std::span<const uint8_t> file, ArtEncoding encoding) {
   AnsiSource source;
-  source.sauce = splitSauce(file).record;
-  std::span<const uint8_t> art = withoutSauce(file);
+  SauceSplit split = splitSauce(file);
+  source.sauce = split.record;
+  std::span<const uint8_t> art = beforeEndOfFile(split.art);
   if (encoding == ArtEncoding::Detect)
     source.utf8 = !(source.sauce && !source.sauce->fontName.empty()) && looksLikeUtf8(art);
   else
