@@ -25,7 +25,7 @@ constexpr uint8_t attributeOf(uint16_t cell) {
 }
 
 struct Canvas {
-  Canvas() { cells.fill(kBlankCell); }
+  Canvas() : cells(blankCells()) {}
   uint16_t& at(int row, int column) { return cells[index(row, column)]; }
   uint16_t at(int row, int column) const { return cells[index(row, column)]; }
   static constexpr bool contains(int row, int column) {
@@ -36,6 +36,15 @@ struct Canvas {
   std::array<uint16_t, kRows * kColumns> cells{};
 
  private:
+  // A blank screen made once, at compile time: copying it is one block move.
+  static const std::array<uint16_t, kRows * kColumns>& blankCells() {
+    static constexpr std::array<uint16_t, kRows* kColumns> blank = [] {
+      std::array<uint16_t, kRows * kColumns> cells{};
+      cells.fill(kBlankCell);
+      return cells;
+    }();
+    return blank;
+  }
   static constexpr size_t index(int row, int column) {
     return size_t((row - 1) * kColumns + (column - 1));
   }
