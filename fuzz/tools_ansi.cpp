@@ -39,12 +39,17 @@ void check(const sqz::Canvas& canvas, const sqz::ImageSettings& settings) {
   sqz::DecodedImage decoded;
   if (!sqz::decodeImage(image, decoded, error)) std::abort();
   if (decoded.usedBytes != image.size() || !(decoded.settings == settings)) std::abort();
+  // Row by row, each compared as a block of cells.
   const Window& w = settings.window;
-  size_t i = 0;
-  for (int row = w.top; row <= w.bottom; ++row)
-    for (int column = w.left; column <= w.right; ++column)
-      if (decoded.cells.at(i++) != canvas.at(row, column)) std::abort();
-  if (i != decoded.cells.size()) std::abort();
+  const size_t width = size_t(w.width());
+  if (decoded.cells.size() != size_t(w.height()) * width) std::abort();
+  std::span<const uint16_t> cells(decoded.cells), screen(canvas.cells);
+  for (int row = w.top; row <= w.bottom; ++row) {
+    std::span<const uint16_t> decodedRow = cells.subspan(size_t(row - w.top) * width, width);
+    std::span<const uint16_t> canvasRow =
+        screen.subspan(size_t((row - 1) * sqz::kColumns + w.left - 1), width);
+    if (!std::equal(decodedRow.begin(), decodedRow.end(), canvasRow.begin())) std::abort();
+  }
 }
 
 }  // namespace
