@@ -88,7 +88,9 @@ class CommandTest : public ::testing::Test {
   }
   void setCell(int page, int row, int column, uint16_t value) {
     pc::FarPtr p = pageAddress(page);
-    lm.memory().setWord(p.segment, uint16_t(p.offset + 160 * (row - 1) + 2 * (column - 1)), value);
+    lm.memory().setWord(
+        p.segment, uint16_t(p.offset + pc::layout::textRowBytes * (row - 1) + 2 * (column - 1)),
+        value);
   }
 
   LoaderMachine lm;

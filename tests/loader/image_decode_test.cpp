@@ -13,11 +13,14 @@ namespace {
 
 constexpr uint16_t kBackground = 0x4F2E;  // '.' on red, not produced by any image here
 
-using Page = std::array<uint16_t, 2000>;
+using pc::layout::textCells;
+using pc::layout::textColumns;
+using Page = std::array<uint16_t, textCells>;
 
 Page readPage(LoaderMachine& m, int page) {
   Page cells{};
-  for (int i = 0; i < 2000; ++i) cells[size_t(i)] = m.cell(page, i / 80 + 1, i % 80 + 1);
+  for (int i = 0; i < textCells; ++i)
+    cells[size_t(i)] = m.cell(page, i / textColumns + 1, i % textColumns + 1);
   return cells;
 }
 
@@ -28,7 +31,7 @@ Page backgroundPage() {
 }
 
 void put(Page& cells, int row, int column, uint16_t value) {
-  cells[size_t((row - 1) * 80 + column - 1)] = value;
+  cells[size_t((row - 1) * textColumns + column - 1)] = value;
 }
 
 // The 20-byte windowed image of row 5, columns 10-14.

@@ -61,14 +61,16 @@ struct LoaderMachine {
 
   uint16_t cell(int page, int row, int column) {
     pc::FarPtr p = pageAddress(page);
-    return memory().word(p.segment, uint16_t(p.offset + 160 * (row - 1) + 2 * (column - 1)));
+    return memory().word(
+        p.segment, uint16_t(p.offset + pc::layout::textRowBytes * (row - 1) + 2 * (column - 1)));
   }
   void fillPage(int page, uint16_t value) {
     pc::FarPtr p = pageAddress(page);
-    for (int i = 0; i < 2000; ++i) memory().setWord(p.segment, uint16_t(p.offset + 2 * i), value);
+    for (int i = 0; i < pc::layout::textCells; ++i)
+      memory().setWord(p.segment, uint16_t(p.offset + 2 * i), value);
   }
   // The characters of one row of page 0.
-  std::string text(int row, int first = 1, int last = 80) {
+  std::string text(int row, int first = 1, int last = pc::layout::textColumns) {
     std::string s;
     for (int c = first; c <= last; ++c) s += char(cell(0, row, c) & 0xFF);
     return s;

@@ -34,17 +34,20 @@ pc::Memory& memory() {
 void writeRow(int row, int column, std::string_view text, uint8_t attribute = kText) {
   pc::FarPtr p = pageAddress(0);
   for (size_t i = 0; i < text.size(); ++i)
-    memory().setWord(p.segment, uint16_t(p.offset + 160 * (row - 1) + 2 * (column - 1 + int(i))),
-                     uint16_t(attribute << 8 | uint8_t(text[i])));
+    memory().setWord(
+        p.segment,
+        uint16_t(p.offset + pc::layout::textRowBytes * (row - 1) + 2 * (column - 1 + int(i))),
+        uint16_t(attribute << 8 | uint8_t(text[i])));
 }
 void clearScreen() {
   pc::FarPtr p = pageAddress(0);
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < pc::layout::textCells; ++i)
     memory().setWord(p.segment, uint16_t(p.offset + 2 * i), uint16_t(kText << 8 | ' '));
 }
 uint8_t attributeAt(int row, int column) {
   pc::FarPtr p = pageAddress(0);
-  return memory().byte(p.segment, uint16_t(p.offset + 160 * (row - 1) + 2 * (column - 1) + 1));
+  return memory().byte(
+      p.segment, uint16_t(p.offset + pc::layout::textRowBytes * (row - 1) + 2 * (column - 1) + 1));
 }
 // The columns of one row whose attribute is not the screen's.
 std::string marked(int row) {

@@ -11,12 +11,13 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/host/terminal_render.h"
+#include "platform/layout.h"
 #include "platform/pc.h"
 
 namespace pc {
 namespace {
 
-constexpr int kCells = 80 * 25;
+constexpr int kCells = layout::textCells;
 
 // Screen k holds the character/attribute pairs k*2000 .. k*2000+1999 (mod
 // 65536), so that 33 screens go through all of them.
