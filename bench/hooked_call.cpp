@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "bench/call_timing.h"
-#include "platform/host/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 #include "platform/pc.h"
 
 int main() {

@@ -8,7 +8,7 @@
 #include "bench/call_timing.h"
 #include "loader/channel.h"
 #include "loader/machine.h"
-#include "platform/host/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 #include "platform/pc.h"
 
 int main() {

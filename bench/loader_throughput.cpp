@@ -23,7 +23,7 @@
 #include "loader/machine.h"
 #include "loader/startup.h"
 #include "platform/dos.h"
-#include "platform/host/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 #include "platform/pc.h"
 
 namespace {

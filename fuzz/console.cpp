@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/host/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 #include "platform/settings.h"

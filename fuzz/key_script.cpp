@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/host/key_script.h"
+#include "frontends/key_script.h"
 
 namespace {
 

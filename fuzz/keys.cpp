@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/key_decoder.h"
+#include "frontends/key_decoder.h"
 
 namespace {
 

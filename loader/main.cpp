@@ -2,7 +2,7 @@
 #include "loader/interpreter.h"
 #include "loader/machine.h"
 #include "loader/startup.h"
-#include "platform/runner.h"
+#include "frontends/runner.h"
 
 int main(int argc, char** argv) {
   return pc::runProgram(argc, argv, "C:\\MIRTAX.COM",

@@ -2,6 +2,7 @@
 // timer tick count that every BIOS call brings up to date.
 #include "platform/bios.h"
 
+#include "platform/host/printer_output.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 
@@ -55,9 +56,7 @@ Bios::Bios(Pc& pc) : pc_(pc) {
   for (uint8_t v : {0x10, 0x16, 0x17}) pc_.setVector(v, entry(v));
 }
 
-Bios::~Bios() {
-  if (printerFile_) std::fclose(printerFile_);
-}
+Bios::~Bios() = default;
 
 FarPtr Bios::entry(uint8_t vector) {
   switch (vector) {

@@ -2,13 +2,17 @@
 // printer (int 17h), and the data area at 0040h they keep.
 #pragma once
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/registers.h"
 
 namespace pc {
+
+namespace host {
+class PrinterOutput;
+}
 
 class Pc;
 
@@ -98,8 +102,8 @@ class Bios {
 
   uint64_t lastTimeOfDayMs_ = 0;
 
-  std::FILE* printerFile_ = nullptr;  // opened at the first byte printed
-  bool printerFailed_ = false;        // the printer file could not be written
+  std::unique_ptr<host::PrinterOutput> printerFile_;  // opened at the first byte printed
+  bool printerFailed_ = false;  // the printer file could not be written
 };
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 // BIOS printer service, int 17h. LPT1 prints into the host file the settings
 // name; every other printer is not ready.
 #include "platform/bios.h"
+
+#include "platform/host/printer_output.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -25,12 +27,12 @@ uint8_t Bios::printerStatus(uint16_t printer) const {
   return ready ? printerReady : printerNotReady;
 }
 
-// The file stays open for the whole run and is flushed after every byte, so
-// that another process reading it sees each byte at once.
+// The printer file (host/printer_output.h) is opened at the first byte.
 uint8_t Bios::printByte(uint16_t printer, uint8_t byte) {
   if (printerStatus(printer) != printerReady) return printerNotReady;
-  if (!printerFile_) printerFile_ = std::fopen(pc_.settings().printerFile->c_str(), "ab");
-  if (!printerFile_ || std::fputc(byte, printerFile_) == EOF || std::fflush(printerFile_) != 0) {
+  if (!printerFile_)
+    printerFile_ = std::make_unique<host::PrinterOutput>(*pc_.settings().printerFile);
+  if (!printerFile_->put(byte)) {
     printerFailed_ = true;
     return printerNotReady;
   }

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/dos_services.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 

@@ -1,5 +1,7 @@
 #include "platform/dos_state.h"
 
+#include <cerrno>
+
 #include "platform/host/host_files.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
@@ -12,6 +14,35 @@ DosState::DosState(Pc& pc, DriveMap& drives)
       drives(drives),
       console(pc),
       arena(pc.memory(), layout::firstBlock, layout::memoryTop) {}
+
+uint16_t dosErrorOf(int hostError) {
+  switch (hostError) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return doserr::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return doserr::pathNotFound;
+    case EEXIST:
+      return doserr::fileExists;
+    case EMFILE:
+    case ENFILE:
+      return doserr::tooManyFiles;
+    case EBADF:
+      return doserr::invalidHandle;
+    case ENOMEM:
+      return doserr::notEnoughMemory;
+    case EINVAL:  // a seek before the start
+      return doserr::invalidFunction;
+    case ENOSPC:
+    case EDQUOT:
+      return doserr::diskFull;
+    default:  // EACCES, EPERM, EISDIR, EROFS, ENOTEMPTY, EBUSY ...
+      return doserr::accessDenied;
+  }
+}
 
 std::string nameAt(const DosState& s, uint16_t segment, uint16_t offset) {
   return s.memory.asciiz(segment, offset, 128);

@@ -2,8 +2,8 @@
 // host executable found through the drive mapping. The child gets a program
 // block with its prefix in PC memory and is the current process while it runs.
 #include "platform/dos_services.h"
-#include "platform/host/child_process.h"
-#include "platform/host/drive_map.h"
+#include "platform/child_process.h"
+#include "platform/drive_map.h"
 #include "platform/host/host_files.h"
 #include "platform/pc.h"
 #include "platform/text.h"

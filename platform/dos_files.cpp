@@ -5,7 +5,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/dos_services.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/host/host_files.h"
 #include "platform/pc.h"
 #include "platform/text.h"
@@ -82,7 +82,7 @@ Opening openPath(DosState& s, const std::string& name, Make make, OpenAccess acc
   }
   host::Opened opened =
       host::openFile(mapped.host, hostAccess(access), creation, attributes & attr::readOnly);
-  if (opened.error) return failed(opened.error);
+  if (opened.error) return failed(dosErrorOf(opened.error));
   file->fd = opened.fd;
   file->hostPath = mapped.host;
   return {file, 0};
@@ -142,9 +142,9 @@ void read(DosState& s, Regs& r) {
   if (file->device == DosDevice::console) {
     got = int64_t(readConsole(s, buffer.data(), buffer.size()));
   } else if (file->device == DosDevice::none && file->fd >= 0) {
-    uint16_t error = 0;
+    int error = 0;
     got = host::readFile(file->fd, buffer.data(), buffer.size(), error);
-    if (got < 0) return fail(r, error);
+    if (got < 0) return fail(r, dosErrorOf(error));
   }
   s.memory.write(r.ds, r.dx, buffer.data(), size_t(got));
   r.ax = uint16_t(got);
@@ -170,14 +170,14 @@ void write(DosState& s, Regs& r) {
       break;
     case DosDevice::none: {
       if (file->fd < 0) return fail(r, doserr::accessDenied);
-      uint16_t error = 0;
+      int error = 0;
       if (bytes.empty()) {  // a write of nothing cuts or extends the file at the position
         int64_t at = host::seekFile(file->fd, 0, host::SeekFrom::current, error);
-        if (at < 0) return fail(r, error);
-        return finish(r, host::truncateFile(file->fd, uint64_t(at)));
+        if (at < 0) return fail(r, dosErrorOf(error));
+        return finishHost(r, host::truncateFile(file->fd, uint64_t(at)));
       }
       int64_t put = host::writeFile(file->fd, bytes.data(), bytes.size(), error);
-      if (put < 0) return fail(r, error);
+      if (put < 0) return fail(r, dosErrorOf(error));
       r.ax = uint16_t(put);
       break;
     }
@@ -197,9 +197,9 @@ void seek(DosState& s, Regs& r) {
     host::SeekFrom from = r.al() == 0   ? host::SeekFrom::start
                           : r.al() == 1 ? host::SeekFrom::current
                                         : host::SeekFrom::end;
-    uint16_t error = 0;
+    int error = 0;
     at = host::seekFile(file->fd, offset, from, error);
-    if (at < 0) return fail(r, error);
+    if (at < 0) return fail(r, dosErrorOf(error));
   }
   r.dx = uint16_t(uint64_t(at) >> 16);
   r.ax = uint16_t(at);
@@ -215,7 +215,7 @@ void remove(DosState& s, Regs& r) {
   std::optional<host::FileInfo> info = host::fileInfo(mapped.host);
   if (!info) return fail(r, doserr::fileNotFound);
   if (info->directory || info->readOnly) return fail(r, doserr::accessDenied);
-  finish(r, host::removeFile(mapped.host));
+  finishHost(r, host::removeFile(mapped.host));
 }
 
 void attributes(DosState& s, Regs& r) {
@@ -238,7 +238,7 @@ void attributes(DosState& s, Regs& r) {
   }
   if (info->directory || (r.cx & (attr::volume | attr::directory)))
     return fail(r, doserr::accessDenied);
-  finish(r, host::setReadOnly(mapped.host, r.cx & attr::readOnly));
+  finishHost(r, host::setReadOnly(mapped.host, r.cx & attr::readOnly));
 }
 
 void duplicate(DosState& s, Regs& r) {
@@ -265,7 +265,7 @@ void rename(DosState& s, Regs& r) {
   if (to.isRoot() || to.exists || deviceNamed(to.name()) || isCommandCom(to))
     return fail(r, doserr::accessDenied);
   if (hasWildcards(to.name())) return fail(r, doserr::pathNotFound);
-  finish(r, host::renamePath(from.host, to.host));
+  finishHost(r, host::renamePath(from.host, to.host));
 }
 
 void fileTime(DosState& s, Regs& r) {
@@ -274,7 +274,7 @@ void fileTime(DosState& s, Regs& r) {
   if (r.al() > 1) return fail(r, doserr::invalidFunction);
   bool hostFile = file->device == DosDevice::none && file->fd >= 0;
   if (r.al() == 1) {
-    if (hostFile) return finish(r, host::setModifiedTime(file->fd, secondsOf({r.dx, r.cx})));
+    if (hostFile) return finishHost(r, host::setModifiedTime(file->fd, secondsOf({r.dx, r.cx})));
     return succeed(r);
   }
   int64_t when = host::secondsSinceEpoch();

@@ -5,7 +5,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/dos_services.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/host/host_files.h"
 
 namespace pc {

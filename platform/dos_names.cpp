@@ -1,5 +1,7 @@
 #include "platform/dos_names.h"
 
+#include <cctype>
+
 #include "platform/text.h"
 
 namespace pc {
@@ -65,6 +67,52 @@ bool fcbMatches(const FcbName& pattern, const FcbName& name) {
 
 bool hasWildcards(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
+}
+
+namespace {
+
+bool isUpper(std::string_view text) {
+  bool letters = false;
+  for (char c : text) {
+    if (std::islower(static_cast<unsigned char>(c))) return false;
+    letters |= std::isupper(static_cast<unsigned char>(c)) != 0;
+  }
+  return letters;
+}
+
+bool hasLetters(std::string_view text) {
+  for (char c : text)
+    if (std::isalpha(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+std::string inCase(std::string_view text, bool upper) {
+  return upper ? upperAscii(text) : lowerAscii(text);
+}
+
+struct NameParts {
+  std::string_view base, extension;
+  bool dot = false;
+};
+
+NameParts partsOf(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, {}, false};
+  return {name.substr(0, dot), name.substr(dot + 1), true};
+}
+
+}  // namespace
+
+std::string spelledLike(std::string_view name, std::string_view model) {
+  NameParts parts = partsOf(name), like = partsOf(model);
+  bool wholeUpper = isUpper(model);
+  auto spell = [&](std::string_view part, std::string_view modelPart) {
+    if (equalIgnoringCase(part, modelPart)) return std::string(modelPart);
+    return inCase(part, hasLetters(modelPart) ? isUpper(modelPart) : wholeUpper);
+  };
+  std::string out = spell(parts.base, like.base);
+  if (parts.dot) out += "." + spell(parts.extension, like.dot ? like.extension : like.base);
+  return out;
 }
 
 }  // namespace pc

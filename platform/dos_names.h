@@ -28,4 +28,12 @@ FcbName fcbNameOf(std::string_view name);
 bool fcbMatches(const FcbName& pattern, const FcbName& name);
 bool hasWildcards(std::string_view name);
 
+// The host spelling of a new name made from an existing host name `model`
+// (a backup of it, a scratch file next to it): a part (name or extension)
+// that is the model's part in other case takes the model's spelling, any
+// other part the model's case, upper when the model's part is all capitals.
+// "NOTE.HLS" gives "note.bak" the spelling "NOTE.BAK", "Note.hls" gives
+// "note.$$1" the spelling "Note.$$1".
+std::string spelledLike(std::string_view name, std::string_view model);
+
 }  // namespace pc

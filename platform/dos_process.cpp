@@ -6,7 +6,7 @@
 #include "platform/command_line.h"
 #include "platform/dos_fcb.h"
 #include "platform/dos_services.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/pc.h"
 
 namespace pc {

@@ -18,7 +18,7 @@
 // rename that refuses an existing name, so a caller loses nothing there.
 #include "platform/dos_names.h"
 #include "platform/dos_services.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/host/file_replace.h"
 #include "platform/host/host_files.h"
 #include "platform/text.h"
@@ -67,7 +67,7 @@ uint16_t newName(DosState& s, Regs& r, MappedPath& to) {
 // it comes from, unless that spelling is another entry's (a case twin shown
 // under a short name), where the drive mapping's own spelling holds.
 std::string hostPathFor(const DosState& s, const MappedPath& to, const MappedPath& from) {
-  std::string name = host::spelledLike(to.name(), from.name());
+  std::string name = spelledLike(to.name(), from.name());
   const std::string& dir = to.hostDirectory;
   if (name != to.name()) {
     for (const NamedEntry& entry : s.drives.entries(dir)) {
@@ -88,7 +88,7 @@ void renameReplacing(DosState& s, Regs& r) {
     std::optional<host::FileInfo> info = host::fileInfo(to.host);
     if (info && (info->directory || info->readOnly)) return fail(r, doserr::accessDenied);
   }
-  finish(r, host::replaceFile(from.host, to.exists ? to.host : hostPathFor(s, to, from)));
+  finishHost(r, host::putInPlace(from.host, to.exists ? to.host : hostPathFor(s, to, from)));
 }
 
 void addName(DosState& s, Regs& r) {
@@ -96,7 +96,7 @@ void addName(DosState& s, Regs& r) {
   if (uint16_t error = existingFile(s, r, from)) return fail(r, error);
   if (uint16_t error = newName(s, r, to)) return fail(r, error);
   if (to.exists) return fail(r, doserr::accessDenied);  // as rename answers
-  finish(r, host::addName(from.host, hostPathFor(s, to, from)));
+  finishHost(r, host::addName(from.host, hostPathFor(s, to, from)));
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void commit(DosState& s, Regs& r) {
   if (!file) return fail(r, doserr::invalidHandle);
   // Devices and the virtual COMMAND.COM hold nothing to write through.
   if (file->device != DosDevice::none || file->fd < 0) return succeed(r);
-  finish(r, host::commitFile(file->fd));
+  finishHost(r, host::commitFile(file->fd));
 }
 
 }  // namespace dosfn

@@ -67,6 +67,12 @@ inline void finish(Regs& r, uint16_t error) {
     succeed(r);
 }
 
+// The DOS error number for a host errno value (0 for none), and finish() with it.
+uint16_t dosErrorOf(int hostError);
+inline void finishHost(Regs& r, int hostError) {
+  finish(r, dosErrorOf(hostError));
+}
+
 // A zero-terminated name in PC memory (at most 128 bytes, as DOS takes).
 std::string nameAt(const DosState& s, uint16_t segment, uint16_t offset);
 

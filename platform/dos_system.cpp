@@ -3,7 +3,7 @@
 #include "platform/dos_fcb.h"
 #include "platform/dos_path.h"
 #include "platform/dos_services.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/host/host_files.h"
 #include "platform/pc.h"
 
@@ -103,7 +103,7 @@ void makeDirectory(DosState& s, Regs& r) {
   MappedPath mapped = directoryPath(s, r);
   if (mapped.error) return fail(r, mapped.error);
   if (mapped.exists || mapped.isRoot()) return fail(r, doserr::accessDenied);
-  finish(r, host::makeDirectory(mapped.host));
+  finishHost(r, host::makeDirectory(mapped.host));
 }
 
 void removeDirectory(DosState& s, Regs& r) {
@@ -116,7 +116,7 @@ void removeDirectory(DosState& s, Regs& r) {
   std::string current = s.drives.hostCurrentDirectory();
   if (current == mapped.host || current.rfind(mapped.host + "/", 0) == 0)
     return fail(r, doserr::currentDirectory);
-  finish(r, host::removeDirectory(mapped.host));
+  finishHost(r, host::removeDirectory(mapped.host));
 }
 
 void changeDirectory(DosState& s, Regs& r) {

@@ -1,55 +1,20 @@
 #include "platform/memory.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <stdexcept>
+
+#include "platform/host/shared_memory.h"
 
 namespace pc {
 
-namespace {
+Memory::Memory() : mapping_(std::make_unique<host::SharedMemory>(size)), base_(mapping_->data()) {}
 
-uint8_t* mapShared(int fd) {
-  void* p = mmap(nullptr, Memory::size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) throw std::runtime_error("cannot map PC memory");
-  return static_cast<uint8_t*>(p);
-}
+Memory::Memory(const std::string& path)
+    : mapping_(std::make_unique<host::SharedMemory>(path, size)), base_(mapping_->data()) {}
 
-std::string memoryDirectory() {
-  if (access("/dev/shm", W_OK) == 0) return "/dev/shm";
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
-}
+Memory::~Memory() = default;
 
-}  // namespace
-
-Memory::Memory() : owner_(true) {
-  std::string tmpl = memoryDirectory() + "/pchost-memory-XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw std::runtime_error("cannot create PC memory file");
-  if (ftruncate(fd, size) != 0) {
-    close(fd);
-    unlink(tmpl.c_str());
-    throw std::runtime_error("cannot size PC memory file");
-  }
-  base_ = mapShared(fd);
-  close(fd);
-  path_ = tmpl;
-}
-
-Memory::Memory(const std::string& path) : path_(path) {
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open PC memory " + path);
-  base_ = mapShared(fd);
-  close(fd);
-}
-
-Memory::~Memory() {
-  if (base_) munmap(base_, size);
-  if (owner_) unlink(path_.c_str());
+const std::string& Memory::path() const {
+  return mapping_->path();
 }
 
 void Memory::read(uint16_t seg, uint16_t off, void* dst, size_t n) const {

@@ -3,11 +3,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/registers.h"
 
 namespace pc {
+
+namespace host {
+class SharedMemory;
+}
 
 class Memory {
  public:
@@ -21,7 +26,7 @@ class Memory {
   Memory(const Memory&) = delete;
   Memory& operator=(const Memory&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const;
 
   // Addresses wrap at 1 MiB, as on an 8086.
   static uint32_t linear(uint16_t segment, uint16_t offset) {
@@ -56,9 +61,8 @@ class Memory {
   std::string asciiz(uint16_t seg, uint16_t off, size_t max = 128) const;
 
  private:
-  uint8_t* base_ = nullptr;
-  std::string path_;
-  bool owner_ = false;
+  std::unique_ptr<host::SharedMemory> mapping_;
+  uint8_t* base_ = nullptr;  // the mapping's first byte
 };
 
 }  // namespace pc

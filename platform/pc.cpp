@@ -1,11 +1,9 @@
 #include "platform/pc.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
+#include "platform/host/clock.h"
 #include "platform/layout.h"
 
 namespace pc {
@@ -13,17 +11,11 @@ namespace pc {
 namespace {
 
 uint64_t realMs() {
-  using namespace std::chrono;
-  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return host::monotonicMs();
 }
 
 uint64_t hostTimeOfDayMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return uint64_t(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-         uint64_t(ts.tv_nsec / 1000000);
+  return host::timeOfDayMs();
 }
 
 constexpr uint16_t kRetracePort = 0x3DA;
@@ -192,8 +184,7 @@ void Pc::delay(uint32_t ms) {
     frontEnd_.tick(*this);
     // What the program drew before pausing is seen during the pause.
     frontEnd_.idle(*this, true);
-    timespec ts{0, 1000000};
-    nanosleep(&ts, nullptr);
+    host::sleepMs(1);
   }
 }
 

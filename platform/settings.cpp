@@ -1,17 +1,14 @@
 #include "platform/settings.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string_view>
+
+#include "platform/host/process_environment.h"
 
 namespace pc {
 
 namespace {
 std::optional<std::string> env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) return std::nullopt;
-  return std::string(v);
+  return host::environmentVariable(name);
 }
 }  // namespace
 
@@ -22,7 +19,7 @@ Settings Settings::fromEnvironment() {
     s.display = Display::terminal;
   else if (display && *display == "headless")
     s.display = Display::headless;
-  else if (isatty(0) && isatty(1))
+  else if (host::standardStreamsAreTerminals())
     s.display = Display::terminal;
   else if (env("PCHOST_KEYS") || env("PCHOST_KEYS_FILE") || env("PCHOST_DUMP"))
     s.display = Display::headless;

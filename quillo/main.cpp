@@ -1,5 +1,5 @@
 // quillo: the help workbench, as a program on the PC.
-#include "platform/runner.h"
+#include "frontends/runner.h"
 #include "quillo/machine.h"
 #include "quillo/workbench/startup.h"
 

@@ -6,6 +6,8 @@
 
 #include "platform/host/terminal_description.h"
 
+extern char** environ;
+
 namespace pc {
 
 namespace {
@@ -51,6 +53,10 @@ std::vector<std::string> childEnvironment(const char* const* hostEnvironment,
     env.push_back("TERMINFO_DIRS=" + links.terminfoDirectory + ":" + hostTerminfoDirs);
   }
   return env;
+}
+
+std::vector<std::string> childEnvironment(const ChildLinks& links) {
+  return childEnvironment(environ, links);
 }
 
 }  // namespace pc

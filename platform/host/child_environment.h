@@ -29,5 +29,7 @@ struct ChildLinks {
 // COLUMNS are dropped so that programs take the 80 x 25 window size.
 std::vector<std::string> childEnvironment(const char* const* hostEnvironment,
                                           const ChildLinks& links);
+// The same for this process's own environment.
+std::vector<std::string> childEnvironment(const ChildLinks& links);
 
 }  // namespace pc

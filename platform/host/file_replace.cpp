@@ -4,14 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <optional>
 
-#include "platform/dos.h"
 #include "platform/host/host_files.h"
-#include "platform/text.h"
 
 namespace pc::host {
 
@@ -137,36 +134,6 @@ int replaceByCopy(const std::string& source, const std::string& target, mode_t m
   return 0;
 }
 
-bool isUpper(std::string_view text) {
-  bool letters = false;
-  for (char c : text) {
-    if (std::islower(static_cast<unsigned char>(c))) return false;
-    letters |= std::isupper(static_cast<unsigned char>(c)) != 0;
-  }
-  return letters;
-}
-
-bool hasLetters(std::string_view text) {
-  for (char c : text)
-    if (std::isalpha(static_cast<unsigned char>(c))) return true;
-  return false;
-}
-
-std::string inCase(std::string_view text, bool upper) {
-  return upper ? upperAscii(text) : lowerAscii(text);
-}
-
-struct NameParts {
-  std::string_view base, extension;
-  bool dot = false;
-};
-
-NameParts partsOf(std::string_view name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {name, {}, false};
-  return {name.substr(0, dot), name.substr(dot + 1), true};
-}
-
 }  // namespace
 
 int putInPlace(const std::string& source, const std::string& target) {
@@ -187,20 +154,7 @@ int putInPlace(const std::string& source, const std::string& target) {
   return 0;
 }
 
-uint16_t replaceFile(const std::string& source, const std::string& target) {
-  switch (int error = putInPlace(source, target)) {
-    case 0:
-      return 0;
-    case ELOOP:
-      return doserr::pathNotFound;
-    case EISDIR:
-      return doserr::accessDenied;
-    default:
-      return dosErrorOf(error);
-  }
-}
-
-uint16_t addName(const std::string& existing, const std::string& added) {
+int addName(const std::string& existing, const std::string& added) {
   if (linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, added.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     commitDirectory(added);
     return 0;
@@ -208,32 +162,20 @@ uint16_t addName(const std::string& existing, const std::string& added) {
   int error = errno;
   // Where the host has no hard links for this file, a copy does the same job.
   if (error != EXDEV && error != EPERM && error != EMLINK && error != ENOTSUP && error != ENOSYS)
-    return dosErrorOf(error);
+    return error;
   struct stat st {};
-  if (stat(existing.c_str(), &st) != 0) return dosErrorOf(errno);
-  if (!S_ISREG(st.st_mode)) return doserr::accessDenied;
-  if ((error = copyFile(existing, added, st.st_mode & 07777))) return dosErrorOf(error);
+  if (stat(existing.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if ((error = copyFile(existing, added, st.st_mode & 07777))) return error;
   commitDirectory(added);
   return 0;
 }
 
-uint16_t commitFile(int fd) {
+int commitFile(int fd) {
   int result;
   do result = fsync(fd);
   while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : dosErrorOf(errno);
-}
-
-std::string spelledLike(std::string_view name, std::string_view model) {
-  NameParts parts = partsOf(name), like = partsOf(model);
-  bool wholeUpper = isUpper(model);
-  auto spell = [&](std::string_view part, std::string_view modelPart) {
-    if (equalIgnoringCase(part, modelPart)) return std::string(modelPart);
-    return inCase(part, hasLetters(modelPart) ? isUpper(modelPart) : wholeUpper);
-  };
-  std::string out = spell(parts.base, like.base);
-  if (parts.dot) out += "." + spell(parts.extension, like.dot ? like.extension : like.base);
-  return out;
+  return result == 0 ? 0 : errno;
 }
 
 }  // namespace pc::host

@@ -5,7 +5,6 @@
 // taking the first away.
 #pragma once
 #include <string>
-#include <string_view>
 
 namespace pc::host {
 
@@ -13,30 +12,19 @@ namespace pc::host {
 // holds the old file or the new one at every instant. An existing target
 // hands its permission bits (and owner, where that may be set) to the new
 // file; a symbolic link is followed, so the link stays a link and the file it
-// leads to is replaced (or made, when it does not exist yet). Where that file lies on another file
-// system the new content is first copied next to it. DOS error or 0.
-uint16_t replaceFile(const std::string& source, const std::string& target);
-
-// The same with the host's answer, for host tools: 0 or an errno value
-// (ELOOP for links that cannot be followed, EISDIR for a target that is no
-// regular file).
+// leads to is replaced (or made, when it does not exist yet). Where that file
+// lies on another file system the new content is first copied next to it.
+// 0 or an errno value (ELOOP for links that cannot be followed, EISDIR for a
+// target that is no regular file).
 int putInPlace(const std::string& source, const std::string& target);
 
 // Gives the file `existing` the new name `added` (which must not exist): a
 // hard link to the file (through a symbolic link to the file it leads to), or
 // a complete copy with the same permission bits where the host cannot link.
-// DOS error or 0.
-uint16_t addName(const std::string& existing, const std::string& added);
+// 0 or an errno value (EISDIR when `existing` is no regular file).
+int addName(const std::string& existing, const std::string& added);
 
-// Writes a file's data through to the disk. DOS error or 0.
-uint16_t commitFile(int fd);
-
-// The host spelling of a new name made from an existing host name `model`
-// (a backup of it, a scratch file next to it): a part (name or extension)
-// that is the model's part in other case takes the model's spelling, any
-// other part the model's case, upper when the model's part is all capitals.
-// "NOTE.HLS" gives "note.bak" the spelling "NOTE.BAK", "Note.hls" gives
-// "note.$$1" the spelling "Note.$$1".
-std::string spelledLike(std::string_view name, std::string_view model);
+// Writes a file's data through to the disk. 0 or an errno value.
+int commitFile(int fd);
 
 }  // namespace pc::host

@@ -6,40 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 
-#include "platform/dos.h"
 
 namespace pc::host {
 
 namespace {
-
-uint16_t dosError(int err) {
-  switch (err) {
-    case ENOENT:
-      return doserr::fileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return doserr::pathNotFound;
-    case EEXIST:
-      return doserr::fileExists;
-    case EMFILE:
-    case ENFILE:
-      return doserr::tooManyFiles;
-    case EBADF:
-      return doserr::invalidHandle;
-    case ENOMEM:
-      return doserr::notEnoughMemory;
-    case EINVAL:  // a seek before the start
-      return doserr::invalidFunction;
-    case ENOSPC:
-    case EDQUOT:
-      return doserr::diskFull;
-    default:  // EACCES, EPERM, EISDIR, EROFS, ENOTEMPTY, EBUSY ...
-      return doserr::accessDenied;
-  }
-}
 
 bool readOnlyMode(const std::string& path, mode_t mode) {
   // Root may write anything; the permission bits still say what the user meant.
@@ -52,10 +26,6 @@ bool diskFull(int err) {
 }
 
 }  // namespace
-
-uint16_t dosErrorOf(int hostError) {
-  return dosError(hostError);
-}
 
 std::optional<FileInfo> fileInfo(const std::string& path) {
   struct stat st {};
@@ -101,11 +71,11 @@ Opened openFile(const std::string& path, Access access, Creation creation, bool 
   if (creation == Creation::truncate) flags |= O_CREAT | O_TRUNC;
   if (creation == Creation::exclusive) flags |= O_CREAT | O_EXCL;
   int fd = open(path.c_str(), flags, readOnly ? 0444 : 0666);
-  if (fd < 0) return {-1, dosError(errno)};
+  if (fd < 0) return {-1, errno};
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return {-1, doserr::accessDenied};
+    return {-1, EISDIR};
   }
   return {fd, 0};
 }
@@ -114,15 +84,15 @@ void closeFile(int fd) {
   if (fd >= 0) close(fd);
 }
 
-int64_t readFile(int fd, void* buffer, size_t n, uint16_t& error) {
+int64_t readFile(int fd, void* buffer, size_t n, int& error) {
   ssize_t got;
   do got = read(fd, buffer, n);
   while (got < 0 && errno == EINTR);
-  if (got < 0) error = dosError(errno);
+  if (got < 0) error = errno;
   return got;
 }
 
-int64_t writeFile(int fd, const void* buffer, size_t n, uint16_t& error) {
+int64_t writeFile(int fd, const void* buffer, size_t n, int& error) {
   size_t done = 0;
   const char* p = static_cast<const char*>(buffer);
   while (done < n) {
@@ -131,7 +101,7 @@ int64_t writeFile(int fd, const void* buffer, size_t n, uint16_t& error) {
     if (put < 0) {
       // DOS tells of a full disk by a short count (possibly 0), not an error.
       if (diskFull(errno)) return int64_t(done);
-      error = dosError(errno);
+      error = errno;
       return done ? int64_t(done) : -1;
     }
     done += size_t(put);
@@ -139,15 +109,15 @@ int64_t writeFile(int fd, const void* buffer, size_t n, uint16_t& error) {
   return int64_t(done);
 }
 
-int64_t seekFile(int fd, int64_t offset, SeekFrom from, uint16_t& error) {
+int64_t seekFile(int fd, int64_t offset, SeekFrom from, int& error) {
   int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
   off_t at = lseek(fd, off_t(offset), whence);
-  if (at < 0) error = dosError(errno);
+  if (at < 0) error = errno;
   return int64_t(at);
 }
 
-uint16_t truncateFile(int fd, uint64_t length) {
-  return ftruncate(fd, off_t(length)) == 0 ? 0 : dosError(errno);
+int truncateFile(int fd, uint64_t length) {
+  return ftruncate(fd, off_t(length)) == 0 ? 0 : errno;
 }
 
 std::optional<int64_t> modifiedTime(int fd) {
@@ -156,34 +126,34 @@ std::optional<int64_t> modifiedTime(int fd) {
   return int64_t(st.st_mtime);
 }
 
-uint16_t setModifiedTime(int fd, int64_t seconds) {
+int setModifiedTime(int fd, int64_t seconds) {
   timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), 0}};
-  return futimens(fd, times) == 0 ? 0 : dosError(errno);
+  return futimens(fd, times) == 0 ? 0 : errno;
 }
 
-uint16_t makeDirectory(const std::string& path) {
-  return mkdir(path.c_str(), 0777) == 0 ? 0 : dosError(errno);
+int makeDirectory(const std::string& path) {
+  return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
-uint16_t removeDirectory(const std::string& path) {
-  return rmdir(path.c_str()) == 0 ? 0 : dosError(errno);
+int removeDirectory(const std::string& path) {
+  return rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
-uint16_t removeFile(const std::string& path) {
-  return unlink(path.c_str()) == 0 ? 0 : dosError(errno);
+int removeFile(const std::string& path) {
+  return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-uint16_t renamePath(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : dosError(errno);
+int renamePath(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-uint16_t setReadOnly(const std::string& path, bool readOnly) {
+int setReadOnly(const std::string& path, bool readOnly) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return dosError(errno);
+  if (stat(path.c_str(), &st) != 0) return errno;
   mode_t mode = st.st_mode & 07777;
   // Clearing read-only gives write permission wherever there is read permission.
   mode = readOnly ? mode_t(mode & ~0222) : mode_t(mode | ((mode & 0444) >> 1) | 0200);
-  return chmod(path.c_str(), mode) == 0 ? 0 : dosError(errno);
+  return chmod(path.c_str(), mode) == 0 ? 0 : errno;
 }
 
 CalendarTime localTime(int64_t secondsSinceEpoch) {
@@ -208,6 +178,18 @@ int64_t fromLocalTime(const CalendarTime& t) {
   local.tm_sec = t.second;
   local.tm_isdst = -1;
   return int64_t(mktime(&local));
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return std::nullopt;
+  return std::string(buf);
+}
+
+std::optional<std::string> workingDirectory() {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return std::nullopt;
+  return std::string(buf);
 }
 
 }  // namespace pc::host

@@ -1,5 +1,6 @@
 // The host file calls behind the DOS file services: POSIX open, read, write,
-// seek and directory operations, with failures given as DOS error numbers.
+// seek and directory operations. Failures are the host's errno values (0 for
+// none); the PC turns them into DOS error numbers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,6 @@ struct FileInfo {
   int64_t modified = 0;  // seconds since the epoch
 };
 
-// The DOS error number for a host errno.
-uint16_t dosErrorOf(int hostError);
-
 // What stat() says about a path (following symbolic links); nothing when it
 // does not exist or cannot be looked at.
 std::optional<FileInfo> fileInfo(const std::string& path);
@@ -26,6 +24,10 @@ std::optional<FileInfo> fileInfo(const std::string& path);
 // empty when it cannot be read.
 std::vector<std::string> directoryNames(const std::string& path);
 bool isExecutableFile(const std::string& path);
+// The path with every symbolic link and "." and ".." resolved; nothing when
+// it does not exist.
+std::optional<std::string> realPath(const std::string& path);
+std::optional<std::string> workingDirectory();
 
 enum class Access { read, write, readWrite };
 enum class Creation {
@@ -34,32 +36,33 @@ enum class Creation {
   exclusive,     // fails when it exists
 };
 
-// A host file descriptor, or a DOS error number.
+// A host file descriptor, or the errno value (EISDIR for a path that is no
+// regular file).
 struct Opened {
   int fd = -1;
-  uint16_t error = 0;
+  int error = 0;
 };
 // `readOnly` gives a file that is created the read-only attribute.
 Opened openFile(const std::string& path, Access access, Creation creation, bool readOnly = false);
 void closeFile(int fd);
 
-// The byte count, or -1 with the DOS error in `error`.
-int64_t readFile(int fd, void* buffer, size_t n, uint16_t& error);
+// The byte count, or -1 with the errno value in `error`.
+int64_t readFile(int fd, void* buffer, size_t n, int& error);
 // A full disk gives the count written so far, even 0, and no error.
-int64_t writeFile(int fd, const void* buffer, size_t n, uint16_t& error);
+int64_t writeFile(int fd, const void* buffer, size_t n, int& error);
 enum class SeekFrom { start, current, end };
-int64_t seekFile(int fd, int64_t offset, SeekFrom from, uint16_t& error);
-// Cuts or extends the file to `length` bytes; DOS error or 0.
-uint16_t truncateFile(int fd, uint64_t length);
+int64_t seekFile(int fd, int64_t offset, SeekFrom from, int& error);
+// Cuts or extends the file to `length` bytes; errno value or 0.
+int truncateFile(int fd, uint64_t length);
 std::optional<int64_t> modifiedTime(int fd);
-uint16_t setModifiedTime(int fd, int64_t seconds);
+int setModifiedTime(int fd, int64_t seconds);
 
-// DOS error or 0 for each.
-uint16_t makeDirectory(const std::string& path);
-uint16_t removeDirectory(const std::string& path);
-uint16_t removeFile(const std::string& path);
-uint16_t renamePath(const std::string& from, const std::string& to);
-uint16_t setReadOnly(const std::string& path, bool readOnly);
+// The errno value or 0 for each.
+int makeDirectory(const std::string& path);
+int removeDirectory(const std::string& path);
+int removeFile(const std::string& path);
+int renamePath(const std::string& from, const std::string& to);
+int setReadOnly(const std::string& path, bool readOnly);
 
 // Local calendar time, for DOS dates and times.
 struct CalendarTime {

@@ -5,11 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iterator>
-#include <map>
-#include <memory>
-
-#include "platform/pc.h"
 
 namespace pc {
 
@@ -37,21 +32,8 @@ PrinterFifo::~PrinterFifo() {
   if (!directory_.empty()) rmdir(directory_.c_str());
 }
 
-PrinterFifo& printerFifoOf(const Pc& pc) {
-  struct Slot {
-    std::string memoryPath;
-    std::unique_ptr<PrinterFifo> fifo;
-  };
-  static std::map<const Pc*, Slot> fifos;
-  // A PC's memory file goes when the PC does: its FIFO goes with it.
-  for (auto it = fifos.begin(); it != fifos.end();)
-    it = access(it->second.memoryPath.c_str(), F_OK) != 0 ? fifos.erase(it) : std::next(it);
-  Slot& slot = fifos[&pc];
-  if (!slot.fifo || slot.memoryPath != pc.memory().path()) {
-    slot.fifo = std::make_unique<PrinterFifo>();
-    slot.memoryPath = pc.memory().path();
-  }
-  return *slot.fifo;
+int64_t PrinterFifo::read(char* buffer, size_t size) {
+  return int64_t(::read(fd_, buffer, size));
 }
 
 }  // namespace pc

@@ -3,11 +3,11 @@
 // without blocking, so it never waits on it and a writer that comes and goes
 // never leaves it at end of file.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pc {
-
-class Pc;
 
 class PrinterFifo {
  public:
@@ -22,18 +22,14 @@ class PrinterFifo {
   const std::string& path() const { return path_; }
   // The PC's descriptor: readable while bytes wait in the FIFO.
   int fd() const { return fd_; }
+  // What waits in the FIFO, up to `size` bytes: the count, 0 or -1 when
+  // nothing is there.
+  int64_t read(char* buffer, size_t size);
 
  private:
   std::string directory_;
   std::string path_;
   int fd_ = -1;
 };
-
-// The FIFO of a PC, created at its first use and kept while that PC lives.
-// The Pc has no slot for it, so the FIFOs are kept here by PC, each with the
-// PC's memory file: no two live PCs share one, and it is removed when its PC
-// goes, which tells that the FIFO can go too (checked at every call; the rest
-// are removed when the host process exits).
-PrinterFifo& printerFifoOf(const Pc& pc);
 
 }  // namespace pc

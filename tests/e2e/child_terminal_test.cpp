@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/key_encoder.h"
+#include "platform/key_encoder.h"
 #include "platform/keys.h"
 #include "tests/e2e/program_run.h"
 

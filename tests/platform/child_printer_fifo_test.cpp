@@ -1,5 +1,7 @@
 #include "platform/host/printer_fifo.h"
 
+#include "platform/child_process.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

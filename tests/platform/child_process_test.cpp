@@ -1,4 +1,4 @@
-#include "platform/host/child_process.h"
+#include "platform/child_process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

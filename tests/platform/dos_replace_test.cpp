@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/file_replace.h"
+#include "platform/dos_names.h"
 #include "tests/platform/dos_test_machine.h"
 
 namespace pc::testing {
@@ -201,7 +201,7 @@ TEST(HostSpelling, NewNamesTakeTheCaseOfTheirModel) {
            Case{"readme", "README.TXT", "README"},
            Case{"other.bak", "NOTE.hls", "OTHER.bak"},
        })
-    EXPECT_EQ(host::spelledLike(c.name, c.model), c.spelled) << c.name << " like " << c.model;
+    EXPECT_EQ(spelledLike(c.name, c.model), c.spelled) << c.name << " like " << c.model;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/dump.h"
+#include "frontends/dump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/key_script.h"
+#include "frontends/key_script.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

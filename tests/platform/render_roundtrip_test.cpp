@@ -10,7 +10,7 @@
 #include "fake_frontend.h"
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "platform/host/terminal_render.h"
+#include "frontends/terminal_render.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 

@@ -1,4 +1,4 @@
-#include "platform/runner.h"
+#include "frontends/runner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/pc.h"
 #include "tests/platform/dos_test_machine.h"
 

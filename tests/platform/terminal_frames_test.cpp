@@ -15,7 +15,7 @@
 
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "platform/host/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
 #include "platform/pc.h"
 #include "tests/platform/fake_frontend.h"
 

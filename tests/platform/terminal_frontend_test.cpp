@@ -1,7 +1,7 @@
 // The terminal front end on a pseudo-terminal: raw mode and its restoring,
 // frames, keys into the BIOS ring, the Esc timeout, signals, and the
 // terminal given back when the process dies.
-#include "platform/host/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "platform/runner.h"
+#include "frontends/runner.h"
 
 namespace {
 

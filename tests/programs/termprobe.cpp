@@ -23,7 +23,7 @@
 
 #include "platform/bios.h"
 #include "platform/pc.h"
-#include "platform/runner.h"
+#include "frontends/runner.h"
 
 namespace {
 

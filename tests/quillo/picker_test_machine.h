@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/key_script.h"
+#include "frontends/key_script.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
 #include "quillo/machine.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/key_script.h"
+#include "frontends/key_script.h"
 #include "platform/pc.h"
 #include "quillo/compiler/compile_driver.h"
 #include "quillo/compiler/compile_state.h"

@@ -4,7 +4,7 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "quillo/files/dos_files.h"
 #include "quillo/machine.h"
 #include "quillo/workbench/command_line.h"

@@ -91,4 +91,8 @@ class DriveMap {
   mutable std::map<std::string, KeptNames> handedOut_;
 };
 
+// `fileName` (a DOS file name such as "QUILLO.EXE") in the DOS directory of
+// the host executable that runs, when that lies on drive C:; empty otherwise.
+std::string installedDosPath(const DriveMap& drives, std::string_view fileName);
+
 }  // namespace pc

@@ -1,4 +1,4 @@
-#include "platform/runner.h"
+#include "frontends/runner.h"
 
 #include <cstdio>
 #include <exception>
@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dump.h"
+#include "frontends/dump.h"
 #include "platform/frontend.h"
-#include "platform/host/drive_map.h"
-#include "platform/host/headless_frontend.h"
+#include "platform/drive_map.h"
+#include "frontends/headless_frontend.h"
 #include "platform/host/installed_path.h"
-#include "platform/host/key_script.h"
+#include "frontends/key_script.h"
 #include "platform/host/signals.h"
-#include "platform/host/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host/key_encoder.h"
+#include "platform/key_encoder.h"
 
 #include <array>
 #include <string_view>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/host/key_decoder.h"
-#include "platform/host/terminal_render.h"
+#include "frontends/key_decoder.h"
+#include "frontends/terminal_render.h"
 
 namespace pc {
 

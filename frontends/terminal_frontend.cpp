@@ -1,4 +1,4 @@
-#include "platform/host/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
 
 #include <poll.h>
 #include <unistd.h>

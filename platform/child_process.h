@@ -9,6 +9,7 @@
 namespace pc {
 
 class Pc;
+class PrinterFifo;
 
 struct ChildSpec {
   std::vector<std::string> argv;  // host program and its arguments
@@ -38,5 +39,12 @@ struct ChildSpec {
 //   child can only be waiting for input that will not come, so the run ends
 //   with MachineStop{keysExhausted}.
 int runChild(Pc& pc, const ChildSpec& request);
+
+// The FIFO of a PC, created at its first use and kept while that PC lives.
+// The Pc has no slot for it, so the FIFOs are kept here by PC, each with the
+// PC's memory file: no two live PCs share one, and it is removed when its PC
+// goes, which tells that the FIFO can go too (checked at every call; the rest
+// are removed when the host process exits).
+PrinterFifo& printerFifoOf(const Pc& pc);
 
 }  // namespace pc

@@ -1,10 +1,9 @@
-#include "platform/host/child_process.h"
-
-#include <poll.h>
-#include <unistd.h>
+#include "platform/child_process.h"
 
 #include <algorithm>
-#include <chrono>
+#include <map>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/bios.h"
@@ -12,13 +11,15 @@
 #include "platform/frontend.h"
 #include "platform/host/child_environment.h"
 #include "platform/host/child_pty.h"
-#include "platform/host/key_encoder.h"
+#include "platform/host/clock.h"
+#include "platform/host/event_wait.h"
+#include "platform/host/host_files.h"
+#include "platform/key_encoder.h"
 #include "platform/host/printer_fifo.h"
 #include "platform/host/signals.h"
 #include "platform/host/terminal_description.h"
+#include "platform/key_encoder.h"
 #include "platform/pc.h"
-
-extern char** environ;
 
 namespace pc {
 
@@ -41,8 +42,7 @@ constexpr size_t kReadSize = 64 * 1024;
 constexpr size_t kPrinterReadSize = 4096;
 
 int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return int64_t(host::monotonicMs());
 }
 
 class ExecLoop {
@@ -87,32 +87,32 @@ class ExecLoop {
       timeout = std::min(timeout, kExhaustedQuietMs - quiet);
     }
 
-    pollfd fds[4];
-    nfds_t count = 0;
+    host::WatchedFd fds[4];
+    size_t count = 0;
     int masterAt = -1, printerAt = -1, inputAt = -1;
     if (masterOpen_) {
       masterAt = int(count);
-      fds[count++] = {child_.master(), short(POLLIN | (child_.inputPending() ? POLLOUT : 0)), 0};
+      fds[count++] = {.fd = child_.master(), .forWriting = child_.inputPending()};
     }
     if (printer_.valid()) {
       printerAt = int(count);
-      fds[count++] = {printer_.fd(), POLLIN, 0};
+      fds[count++] = {.fd = printer_.fd()};
     }
     if (fe.inputFd() >= 0) {
       inputAt = int(count);
-      fds[count++] = {fe.inputFd(), POLLIN, 0};
+      fds[count++] = {.fd = fe.inputFd()};
     }
-    fds[count++] = {signals::wakeFd(), POLLIN, 0};
-    if (poll(fds, count, timeout) <= 0) return;
+    fds[count++] = {.fd = signals::wakeFd()};
+    if (!host::waitForEvents(std::span(fds, count), timeout)) return;
 
-    if (fds[count - 1].revents) signals::drain();
+    if (fds[count - 1].any()) signals::drain();
     if (masterAt >= 0) {
-      short ev = fds[masterAt].revents;
-      if (ev & POLLOUT) child_.flushInput();
-      if (ev & (POLLIN | POLLHUP | POLLERR)) readChild();
+      const host::WatchedFd& master = fds[masterAt];
+      if (master.writable) child_.flushInput();
+      if (master.readable || master.closed) readChild();
     }
-    if (printerAt >= 0 && fds[printerAt].revents & POLLIN) print();
-    if (inputAt >= 0 && fds[inputAt].revents) fe.inputReady(pc_);
+    if (printerAt >= 0 && fds[printerAt].readable) print();
+    if (inputAt >= 0 && fds[inputAt].any()) fe.inputReady(pc_);
   }
 
   void checkTermination() {
@@ -155,8 +155,8 @@ class ExecLoop {
   // Sends what waits in the printer FIFO through BIOS printer function 00h.
   void print() {
     char bytes[kPrinterReadSize];
-    ssize_t n = read(printer_.fd(), bytes, sizeof bytes);
-    for (ssize_t i = 0; i < n; ++i) {
+    int64_t n = printer_.read(bytes, sizeof bytes);
+    for (int64_t i = 0; i < n; ++i) {
       Regs r;
       r.ax = uint8_t(bytes[i]);  // AH = 00h: print the character in AL
       r.dx = 0;
@@ -171,13 +171,13 @@ class ExecLoop {
       checkTermination();
       int64_t left = limit - nowMs();
       if (left <= 0) break;
-      pollfd fd{child_.master(), POLLIN, 0};
-      if (poll(&fd, 1, int(std::min<int64_t>(left, kDrainQuietMs))) <= 0) break;
+      host::WatchedFd fd{.fd = child_.master()};
+      if (!host::waitForEvent(fd, int(std::min<int64_t>(left, kDrainQuietMs)))) break;
       if (!readChild() && masterOpen_) break;
     }
     if (printer_.valid()) {
-      pollfd fd{printer_.fd(), POLLIN, 0};
-      while (nowMs() < limit && poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) print();
+      host::WatchedFd fd{.fd = printer_.fd()};
+      while (nowMs() < limit && host::waitForEvent(fd, 0) && fd.readable) print();
     }
     pc_.frontEnd().tick(pc_);
   }
@@ -194,13 +194,30 @@ class ExecLoop {
 
 }  // namespace
 
+PrinterFifo& printerFifoOf(const Pc& pc) {
+  struct Slot {
+    std::string memoryPath;
+    std::unique_ptr<PrinterFifo> fifo;
+  };
+  static std::map<const Pc*, Slot> fifos;
+  // A PC's memory file goes when the PC does: its FIFO goes with it.
+  for (auto it = fifos.begin(); it != fifos.end();)
+    it = !host::fileInfo(it->second.memoryPath) ? fifos.erase(it) : std::next(it);
+  Slot& slot = fifos[&pc];
+  if (!slot.fifo || slot.memoryPath != pc.memory().path()) {
+    slot.fifo = std::make_unique<PrinterFifo>();
+    slot.memoryPath = pc.memory().path();
+  }
+  return *slot.fifo;
+}
+
 int runChild(Pc& pc, const ChildSpec& request) {
   signals::install();
   PrinterFifo& printer = printerFifoOf(pc);
   ChildLinks links{pc.memory().path(), request.psp, printer.valid() ? printer.path() : "",
                    consoleTerminfoDirectory()};
   auto child =
-      PtyChild::start(request.argv, request.workingDirectory, childEnvironment(environ, links));
+      PtyChild::start(request.argv, request.workingDirectory, childEnvironment(links));
   if (!child) return -1;
   try {
     ExecLoop loop(pc, *child, printer);

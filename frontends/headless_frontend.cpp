@@ -1,10 +1,10 @@
-#include "platform/host/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 
 #include <cstdio>
 #include <utility>
 
 #include "platform/bios.h"
-#include "platform/dump.h"
+#include "frontends/dump.h"
 #include "platform/host/signals.h"
 #include "platform/pc.h"
 

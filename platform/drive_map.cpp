@@ -1,8 +1,4 @@
-#include "platform/host/drive_map.h"
-
-#include <unistd.h>
-#include <climits>
-#include <cstdlib>
+#include "platform/drive_map.h"
 
 #include <algorithm>
 #include <set>
@@ -11,6 +7,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/host/host_files.h"
+#include "platform/host/installed_path.h"
 #include "platform/text.h"
 
 namespace pc {
@@ -40,18 +37,6 @@ std::string joinDos(const std::vector<std::string>& names, size_t from = 0) {
     text += names[i];
   }
   return text;
-}
-
-std::optional<std::string> realPath(const std::string& path) {
-  char buf[PATH_MAX];
-  if (!realpath(path.c_str(), buf)) return std::nullopt;
-  return std::string(buf);
-}
-
-std::optional<std::string> workingDirectory() {
-  char buf[PATH_MAX];
-  if (!getcwd(buf, sizeof buf)) return std::nullopt;
-  return std::string(buf);
 }
 
 // The names of `path` below `root` (both resolved); nothing when it lies
@@ -113,8 +98,8 @@ DriveMap::DriveMap(std::string driveCRoot, bool rootChosen) : root_(std::move(dr
 // A program started from a shell finds itself where the shell was, as long as
 // that lies on drive C:; otherwise it starts at the root.
 void DriveMap::startInHostDirectory(bool rootChosen) {
-  std::optional<std::string> cwd = workingDirectory();
-  std::optional<std::string> root = realPath(root_);
+  std::optional<std::string> cwd = host::workingDirectory();
+  std::optional<std::string> root = host::realPath(root_);
   if (!cwd || !root) return;
   std::optional<std::vector<std::string>> names = namesBelow(*root, *cwd);
   if (!names) return;
@@ -234,7 +219,7 @@ std::optional<std::string> DriveMap::dosNameOfHostPath(const std::string& hostPa
   const bool relative = hostPath.front() != '/';
   std::string path = hostPath;
   if (relative) {
-    std::optional<std::string> cwd = workingDirectory();
+    std::optional<std::string> cwd = host::workingDirectory();
     if (!cwd) return std::nullopt;
     path = joinHost(*cwd, hostPath);
   }
@@ -243,12 +228,12 @@ std::optional<std::string> DriveMap::dosNameOfHostPath(const std::string& hostPa
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   size_t slash = path.rfind('/');
   std::string last = path.substr(slash + 1);
-  std::optional<std::string> dir = realPath(slash == 0 ? "/" : path.substr(0, slash));
+  std::optional<std::string> dir = host::realPath(slash == 0 ? "/" : path.substr(0, slash));
   if (last == "." || last == "..") {
-    dir = realPath(path);
+    dir = host::realPath(path);
     last.clear();
   }
-  std::optional<std::string> root = realPath(root_);
+  std::optional<std::string> root = host::realPath(root_);
   if (!dir || !root) return std::nullopt;
   std::optional<std::vector<std::string>> names = namesBelow(*root, *dir);
   if (!names) return std::nullopt;
@@ -293,6 +278,15 @@ std::string DriveMap::fullDosName(std::string_view dosPath) const {
   for (const std::string& name : parsed.names) text += "\\" + upperAscii(name);
   if (parsed.names.empty()) text += '\\';
   return text;
+}
+
+std::string installedDosPath(const DriveMap& drives, std::string_view fileName) {
+  const std::filesystem::path here = installedDirectory();
+  if (here.empty()) return {};
+  std::optional<std::string> directory = drives.dosNameOfHostPath(here);
+  if (!directory || directory->starts_with(".")) return {};
+  if (directory->back() != '\\') *directory += '\\';
+  return *directory + std::string(fileName);
 }
 
 }  // namespace pc

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/host/key_script.h"
+#include "frontends/key_script.h"
 
 namespace pc {
 
