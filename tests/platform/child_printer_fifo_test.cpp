@@ -1,7 +1,5 @@
 #include "platform/host/printer_fifo.h"
 
-#include "platform/child_process.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/pc.h"
 #include "tests/platform/fake_frontend.h"
 
