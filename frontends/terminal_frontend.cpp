@@ -1,15 +1,13 @@
 #include "frontends/terminal_frontend.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <span>
 
 #include "platform/bios.h"
+#include "platform/host/event_wait.h"
 #include "platform/host/signals.h"
 #include "platform/host/tty.h"
 #include "platform/layout.h"
@@ -198,19 +196,20 @@ void TerminalFrontEnd::readAvailable() {
   for (int round = 0; round < 16; ++round) {
     size_t queuedSoFar = queued_.size() + keys.size();
     if (queuedSoFar >= kMaxQueuedKeys) break;
-    pollfd p{options_.inFd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) break;
-    if (!(p.revents & POLLIN)) {
-      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) inputClosed_ = true;
+    host::WatchedFd input{.fd = options_.inFd};
+    if (!host::waitForEvent(input, 0)) break;
+    if (!input.readable) {
+      if (input.closed) inputClosed_ = true;
       break;
     }
-    ssize_t n = read(options_.inFd, buffer, std::min(sizeof buffer, kMaxQueuedKeys - queuedSoFar));
+    long n = tty::readSome(options_.inFd, buffer,
+                           std::min(sizeof buffer, kMaxQueuedKeys - queuedSoFar));
     if (n > 0) {
       decoder_.feed(std::string_view(buffer, size_t(n)), keys);
       lastByteMs_ = nowMs();
       continue;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    if (n == 0) break;
     inputClosed_ = true;
     break;
   }
@@ -234,14 +233,14 @@ void TerminalFrontEnd::flushStaleEscape() {
 }
 
 void TerminalFrontEnd::waitForInput(int timeoutMs) {
-  pollfd fds[3];
-  nfds_t n = 0;
-  if (!inputClosed_ && roomForInput()) fds[n++] = {options_.inFd, POLLIN, 0};
+  host::WatchedFd fds[3];
+  size_t n = 0;
+  if (!inputClosed_ && roomForInput()) fds[n++] = {.fd = options_.inFd};
   int wake = signals::wakeFd();
-  nfds_t wakeIndex = n;
-  if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
-  if (!output_.empty()) fds[n++] = {options_.outFd, POLLOUT, 0};
-  if (poll(fds, n, timeoutMs) > 0 && wake >= 0 && (fds[wakeIndex].revents & POLLIN))
+  size_t wakeIndex = n;
+  if (wake >= 0) fds[n++] = {.fd = wake};
+  if (!output_.empty()) fds[n++] = {.fd = options_.outFd, .forReading = false, .forWriting = true};
+  if (host::waitForEvents(std::span(fds, n), timeoutMs) && wake >= 0 && fds[wakeIndex].readable)
     signals::drain();
 }
 

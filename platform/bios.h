@@ -82,10 +82,17 @@ class Bios {
   void writeRepeated(const Regs& r, bool withAttribute);
   void teletype(uint8_t ch);
   void setCursor(uint8_t page, CursorPos pos);
+  void readCursorInto(Regs& r) const;
+  void readCellAtCursor(Regs& r);
+  void setPalette(const Regs& r);
 
   // Keyboard helpers (bios_keyboard.cpp).
   void keepPollQuiet();
   void pollKeyboard(Regs& r);
+  void readKeyUnattended(Regs& r);
+  void peekKeyUnattended(Regs& r);
+  bool noKeyWillCome() const;
+  void readExtendedShiftFlags(Regs& r);
   bool screenUnchanged() const;
   void takeScreenSnapshot();
 

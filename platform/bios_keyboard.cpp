@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bios.h"
+#include "platform/bios_functions.h"
 #include "platform/frontend.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
@@ -78,40 +79,84 @@ void Bios::setShiftFlags(uint8_t flags) {
 }
 
 void Bios::keyboard(Regs& r) {
+  namespace fn = biosfn::keyboard;
   updateTicks();
   // The enhanced functions (10h-12h) see the same ring as the old ones: the
   // ring holds only what the front end and programs put there.
   switch (r.ah()) {
-    case 0x00:
-    case 0x10:
-      while (!peekKey()) pc_.frontEnd().waitForKey(pc_);
+    case fn::readKey:
+    case fn::readEnhancedKey:
+      while (!peekKey()) pc_.keyInput().waitForKey(pc_);
       r.ax = *popKey();
       break;
-    case 0x01:
-    case 0x11:
+    case fn::peekKey:
+    case fn::peekEnhancedKey:
       pollKeyboard(r);
       break;
-    case 0x02:
+    case fn::readShiftFlags:
       r.setAl(shiftFlags());
       keepPollQuiet();
       break;
-    case 0x12: {
-      keepPollQuiet();
-      const Memory& m = pc_.memory();
-      uint8_t extended = m.byte(layout::biosData, kExtendedShiftFlags);
-      uint8_t status = m.byte(layout::biosData, kKeyboardStatus);
-      // Left Ctrl/Alt and the held lock keys from 0018h, SysRq moved to bit 7,
-      // right Ctrl/Alt from 0096h.
-      r.setAh(uint8_t((extended & 0x73) | ((extended & 0x04) << 5) | (status & 0x0C)));
-      r.setAl(shiftFlags());
+    case fn::readEnhancedShiftFlags:
+      readExtendedShiftFlags(r);
       break;
-    }
-    case 0x05:
+    case fn::storeKey:
       r.setAl(pushKey(r.cx) ? 0 : 1);
+      break;
+    case fn::readKeyUnattended:
+      readKeyUnattended(r);
+      break;
+    case fn::peekKeyUnattended:
+      peekKeyUnattended(r);
       break;
     default:
       break;
   }
+}
+
+void Bios::readExtendedShiftFlags(Regs& r) {
+  keepPollQuiet();
+  const Memory& m = pc_.memory();
+  uint8_t extended = m.byte(layout::biosData, kExtendedShiftFlags);
+  uint8_t status = m.byte(layout::biosData, kKeyboardStatus);
+  // Left Ctrl/Alt and the held lock keys from 0018h, SysRq moved to bit 7,
+  // right Ctrl/Alt from 0096h.
+  r.setAh(uint8_t((extended & 0x73) | ((extended & 0x04) << 5) | (status & 0x0C)));
+  r.setAl(shiftFlags());
+}
+
+bool Bios::noKeyWillCome() const {
+  return !peekKey() && pc_.keyInput().keysExhausted();
+}
+
+namespace {
+
+// Runs a call into the front end's key input; false when the front end ended
+// the run because no key will ever come. The script's last steps (a <dump>, an
+// <idle>) are carried out on the way there.
+template <typename Call>
+bool unlessKeysRunOut(Call call) {
+  try {
+    call();
+    return true;
+  } catch (const MachineStop& stop) {
+    if (stop.reason != MachineStop::Reason::keysExhausted) throw;
+    return false;
+  }
+}
+
+}  // namespace
+
+void Bios::readKeyUnattended(Regs& r) {
+  bool keyCame = !noKeyWillCome() && unlessKeysRunOut([&] {
+    while (!peekKey()) pc_.keyInput().waitForKey(pc_);
+  });
+  if (keyCame) r.ax = *popKey();
+  r.setZero(!keyCame);
+}
+
+void Bios::peekKeyUnattended(Regs& r) {
+  if (noKeyWillCome() || !unlessKeysRunOut([&] { pollKeyboard(r); })) r.setZero(true);
 }
 
 // A poll that finds the ring empty asks the front end for input. It is quiet
@@ -126,7 +171,7 @@ void Bios::pollKeyboard(Regs& r) {
     bool idle = lastPollEmpty_ && pc_.activity() - lastPollActivity_ <= 1;
     sameScreen = idle && screenUnchanged();
     bool quiet = idle && sameScreen;
-    pc_.frontEnd().pollKey(pc_, quiet);
+    pc_.keyInput().pollKey(pc_, quiet);
     key = peekKey();
   }
   if (key) {

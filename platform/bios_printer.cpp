@@ -1,7 +1,7 @@
 // BIOS printer service, int 17h. LPT1 prints into the host file the settings
 // name; every other printer is not ready.
 #include "platform/bios.h"
-
+#include "platform/bios_functions.h"
 #include "platform/host/printer_output.h"
 #include "platform/pc.h"
 
@@ -9,12 +9,13 @@ namespace pc {
 
 void Bios::printer(Regs& r) {
   updateTicks();
+  namespace fn = biosfn::printer;
   switch (r.ah()) {
-    case 0x00:
+    case fn::printCharacter:
       r.setAh(printByte(r.dx, r.al()));
       break;
-    case 0x01:
-    case 0x02:
+    case fn::initialise:
+    case fn::readStatus:
       r.setAh(printerStatus(r.dx));
       break;
     default:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/bios.h"
+#include "platform/bios_functions.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 
@@ -133,60 +134,41 @@ void scrollWindow(PageView& page, const Geometry& g, Window w, uint8_t lines, ui
 }  // namespace
 
 void Bios::video(Regs& r) {
-  Memory& m = pc_.memory();
+  namespace fn = biosfn::video;
   switch (r.ah()) {
-    case 0x00:
+    case fn::setMode:
       setMode(r.al());
       break;
-    case 0x01:
-      m.setWord(layout::biosData, bda::cursorShape, r.cx);
+    case fn::setCursorShape:
+      pc_.memory().setWord(layout::biosData, bda::cursorShape, r.cx);
       break;
-    case 0x02:
+    case fn::setCursorPosition:
       setCursor(r.bh(), {r.dh(), r.dl()});
       break;
-    case 0x03: {
-      CursorPos c = cursor(r.bh());
-      r.setDh(c.row);
-      r.setDl(c.column);
-      r.cx = cursorShape();
+    case fn::readCursor:
+      readCursorInto(r);
       break;
-    }
-    case 0x05:
+    case fn::selectPage:
       setActivePage(r.al());
       break;
-    case 0x06:
-    case 0x07:
-      scroll(r, r.ah() == 0x06);
+    case fn::scrollUp:
+    case fn::scrollDown:
+      scroll(r, r.ah() == fn::scrollUp);
       break;
-    case 0x08: {
-      Geometry g = geometryOf(videoMode(), pc_.settings().adapter);
-      if (!g.text) {
-        r.ax = 0;
-        break;
-      }
-      uint8_t page = r.bh() & 7;
-      PageView view(m, g, page);
-      CursorPos c = cursor(page);
-      r.ax = view.cell(view.index(c.row, c.column));
+    case fn::readCell:
+      readCellAtCursor(r);
       break;
-    }
-    case 0x09:
-    case 0x0A:
-      writeRepeated(r, r.ah() == 0x09);
+    case fn::writeCells:
+    case fn::writeCharacters:
+      writeRepeated(r, r.ah() == fn::writeCells);
       break;
-    case 0x0B: {
-      uint8_t palette = m.byte(layout::biosData, bda::palette);
-      if (r.bh() == 0)
-        palette = uint8_t((palette & 0xE0) | (r.bl() & 0x1F));
-      else if (r.bh() == 1)
-        palette = uint8_t((palette & 0xDF) | ((r.bl() & 1) << 5));
-      m.setByte(layout::biosData, bda::palette, palette);
+    case fn::setPalette:
+      setPalette(r);
       break;
-    }
-    case 0x0E:
+    case fn::teletype:
       teletype(r.al());
       break;
-    case 0x0F:
+    case fn::readVideoState:
       r.setAl(videoMode());
       r.setAh(columns());
       r.setBh(activePage());
@@ -194,6 +176,35 @@ void Bios::video(Regs& r) {
     default:
       break;
   }
+}
+
+void Bios::readCursorInto(Regs& r) const {
+  CursorPos c = cursor(r.bh());
+  r.setDh(c.row);
+  r.setDl(c.column);
+  r.cx = cursorShape();
+}
+
+void Bios::readCellAtCursor(Regs& r) {
+  Geometry g = geometryOf(videoMode(), pc_.settings().adapter);
+  if (!g.text) {
+    r.ax = 0;
+    return;
+  }
+  uint8_t page = r.bh() & 7;
+  PageView view(pc_.memory(), g, page);
+  CursorPos c = cursor(page);
+  r.ax = view.cell(view.index(c.row, c.column));
+}
+
+void Bios::setPalette(const Regs& r) {
+  Memory& m = pc_.memory();
+  uint8_t palette = m.byte(layout::biosData, bda::palette);
+  if (r.bh() == 0)
+    palette = uint8_t((palette & 0xE0) | (r.bl() & 0x1F));
+  else if (r.bh() == 1)
+    palette = uint8_t((palette & 0xDF) | ((r.bl() & 1) << 5));
+  m.setByte(layout::biosData, bda::palette, palette);
 }
 
 void Bios::setMode(uint8_t al) {

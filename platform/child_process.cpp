@@ -65,21 +65,21 @@ class ExecLoop {
 
  private:
   void pass() {
-    FrontEnd& fe = pc_.frontEnd();
-    fe.tick(pc_);
+    ChildInput& input = pc_.childInput();
+    pc_.display().tick(pc_);
     checkTermination();
     if (child_.reap()) return;
 
     int64_t now = nowMs();
     int quiet = int(std::min<int64_t>(now - lastActivity_, 1 << 30));
     int timeout = now - lastOutput_ < kFramePaceForMs ? kFrameMs : kIdleMs;
-    int bound = fe.childQuiet(pc_, quiet);
+    int bound = input.childQuiet(pc_, quiet);
     if (bound >= 0) timeout = std::min(timeout, bound);
     if (sendKeys()) quiet = 0;
     // Whatever the last output changed reaches the terminal before the wait.
-    int frame = fe.idle(pc_, false);
+    int frame = pc_.display().idle(pc_, false);
     if (frame >= 0) timeout = std::min(timeout, frame);
-    if (fe.keysExhausted()) {
+    if (pc_.keyInput().keysExhausted()) {
       if (quiet >= kExhaustedQuietMs) {
         child_.kill();
         throw MachineStop{MachineStop::Reason::keysExhausted};
@@ -98,9 +98,9 @@ class ExecLoop {
       printerAt = int(count);
       fds[count++] = {.fd = printer_.fd()};
     }
-    if (fe.inputFd() >= 0) {
+    if (input.inputFd() >= 0) {
       inputAt = int(count);
-      fds[count++] = {.fd = fe.inputFd()};
+      fds[count++] = {.fd = input.inputFd()};
     }
     fds[count++] = {.fd = signals::wakeFd()};
     if (!host::waitForEvents(std::span(fds, count), timeout)) return;
@@ -112,7 +112,7 @@ class ExecLoop {
       if (master.readable || master.closed) readChild();
     }
     if (printerAt >= 0 && fds[printerAt].readable) print();
-    if (inputAt >= 0 && fds[inputAt].any()) fe.inputReady(pc_);
+    if (inputAt >= 0 && fds[inputAt].any()) input.inputReady(pc_);
   }
 
   void checkTermination() {
@@ -167,7 +167,7 @@ class ExecLoop {
   void drain() {
     int64_t limit = nowMs() + kDrainLimitMs;
     while (masterOpen_) {
-      pc_.frontEnd().tick(pc_);
+      pc_.display().tick(pc_);
       checkTermination();
       int64_t left = limit - nowMs();
       if (left <= 0) break;
@@ -179,7 +179,7 @@ class ExecLoop {
       host::WatchedFd fd{.fd = printer_.fd()};
       while (nowMs() < limit && host::waitForEvent(fd, 0) && fd.readable) print();
     }
-    pc_.frontEnd().tick(pc_);
+    pc_.display().tick(pc_);
   }
 
   Pc& pc_;

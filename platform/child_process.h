@@ -34,7 +34,7 @@ struct ChildSpec {
 //   request.psp: runChild returns its code; for another process: rethrown;
 // - a MachineStop raised inside a call, or a termination signal
 //   (MachineStop{signal, sig}): thrown on;
-// - a scripted run whose keys are used up (frontEnd().keysExhausted()) while
+// - a scripted run whose keys are used up (keyInput().keysExhausted()) while
 //   the child has written nothing and been sent nothing for 2 seconds: the
 //   child can only be waiting for input that will not come, so the run ends
 //   with MachineStop{keysExhausted}.

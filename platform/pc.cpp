@@ -27,7 +27,11 @@ constexpr uint16_t kMonoStatusPort = 0x3BA;
 
 Pc::Pc(const Settings& settings, FrontEnd& frontEnd)
     : settings_(settings),
-      frontEnd_(frontEnd),
+      display_(frontEnd),
+      keyInput_(frontEnd),
+      childInput_(frontEnd),
+      timeSource_(frontEnd),
+      speaker_(frontEnd),
       bootRealMs_(realMs()),
       bootTimeOfDayMs_(hostTimeOfDayMs()) {
   forgetCachedHandlers();
@@ -102,7 +106,7 @@ const Pc::CachedHandler* Pc::cacheHandler(uint32_t packedEntry) {
 
 void Pc::interrupt(uint8_t n, Regs& regs) {
   ++activity_;
-  frontEnd_.tick(*this);
+  display_.tick(*this);
   callFar(vector(n), regs);
 }
 
@@ -168,22 +172,22 @@ void Pc::out(uint16_t port, uint8_t value) {
 }
 
 uint64_t Pc::now() const {
-  return frontEnd_.virtualClock() ? virtualMs_ : realMs() - bootRealMs_ + virtualMs_;
+  return timeSource_.virtualClock() ? virtualMs_ : realMs() - bootRealMs_ + virtualMs_;
 }
 
 void Pc::delay(uint32_t ms) {
   ++activity_;
-  frontEnd_.tick(*this);
-  if (ms > 0) frontEnd_.idle(*this, true);
-  if (frontEnd_.virtualClock()) {
+  display_.tick(*this);
+  if (ms > 0) display_.idle(*this, true);
+  if (timeSource_.virtualClock()) {
     virtualMs_ += ms;
     return;
   }
   uint64_t until = realMs() + ms;
   while (realMs() < until) {
-    frontEnd_.tick(*this);
+    display_.tick(*this);
     // What the program drew before pausing is seen during the pause.
-    frontEnd_.idle(*this, true);
+    display_.idle(*this, true);
     host::sleepMs(1);
   }
 }
@@ -203,16 +207,16 @@ void Pc::recordTone(uint32_t frequency, uint32_t ms) {
 
 void Pc::tone(uint32_t frequency, uint32_t ms) {
   recordTone(frequency, ms);
-  frontEnd_.tone(frequency, ms);
+  speaker_.tone(frequency, ms);
   delay(ms);
 }
 
 void Pc::bell(uint32_t frequency, uint32_t ms) {
   recordTone(frequency, ms);
-  frontEnd_.tone(frequency, ms);
+  speaker_.tone(frequency, ms);
   ++activity_;
-  frontEnd_.tick(*this);
-  if (frontEnd_.virtualClock()) virtualMs_ += ms;
+  display_.tick(*this);
+  if (timeSource_.virtualClock()) virtualMs_ += ms;
 }
 
 uint16_t Pc::textSegment() const {

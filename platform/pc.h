@@ -20,7 +20,12 @@ namespace pc {
 
 class Bios;
 class Dos;
+class ChildInput;
 class FrontEnd;
+class KeyInput;
+class ScreenDisplay;
+class Speaker;
+class TimeSource;
 
 // An interrupt handler or far-called routine. It receives the caller's registers
 // and leaves in them what the caller gets back.
@@ -58,7 +63,10 @@ class Pc {
   Memory& memory() { return memory_; }
   const Memory& memory() const { return memory_; }
   const Settings& settings() const { return settings_; }
-  FrontEnd& frontEnd() { return frontEnd_; }
+  // The parts of the front end, as the services call them.
+  ScreenDisplay& display() { return display_; }
+  KeyInput& keyInput() { return keyInput_; }
+  ChildInput& childInput() { return childInput_; }
   Bios& bios() { return *bios_; }
   Dos& dos() { return *dos_; }
 
@@ -171,7 +179,11 @@ class Pc {
   };
 
   Settings settings_;
-  FrontEnd& frontEnd_;
+  ScreenDisplay& display_;
+  KeyInput& keyInput_;
+  ChildInput& childInput_;
+  TimeSource& timeSource_;
+  Speaker& speaker_;
   Memory memory_;
   std::unordered_map<uint32_t, std::unique_ptr<HandlerEntry>> handlers_;
   std::unordered_map<uint32_t, PlainRunCheck> plainRunChecks_;

@@ -155,6 +155,13 @@ bool takenOver() {
   return active;
 }
 
+long readSome(int fd, char* buffer, size_t n) {
+  ssize_t got = read(fd, buffer, n);
+  if (got > 0) return long(got);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  return -1;
+}
+
 long writeSome(int fd, std::string_view data) {
   if (data.empty()) return 0;
   int flags = fcntl(fd, F_GETFL);

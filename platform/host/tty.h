@@ -30,6 +30,9 @@ bool takenOver();
 // the terminal; async-signal-safe; does nothing unless takeOver() was called.
 void takeBack();
 
+// Reads what the descriptor has now: the byte count, 0 when nothing is there
+// (or a signal came first), -1 when it is closed or failed.
+long readSome(int fd, char* buffer, size_t n);
 // Writes what the descriptor takes now without waiting; returns the number
 // of bytes written, or -1 when the descriptor failed (not when it is full).
 long writeSome(int fd, std::string_view data);

@@ -1,8 +1,6 @@
 #include "quillo/workbench/unattended_keyboard.h"
 
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/frontend.h"
+#include "platform/bios_functions.h"
 #include "platform/pc.h"
 #include "quillo/machine.h"
 
@@ -18,8 +16,10 @@ pc::Regs dos(pc::Regs r) {
   return r;
 }
 
-bool noKeyWillCome() {
-  return !machine().bios().peekKey() && machine().frontEnd().keysExhausted();
+uint16_t currentPsp() {
+  pc::Regs r;
+  r.setAh(0x62);
+  return dos(r).bx;
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ UnattendedKeyboard::UnattendedKeyboard() {
   get.ax = uint16_t(0x3500 | kKeyboardVector);
   get = dos(get);
   previous_ = {get.es, get.bx};
-  entry_ = machine().addHandler([this](pc::Regs& r) { keyboard(r); }, machine().dos().currentPsp());
+  entry_ = machine().addHandler([this](pc::Regs& r) { keyboard(r); }, currentPsp());
   pc::Regs set;
   set.ax = uint16_t(0x2500 | kKeyboardVector);
   set.ds = entry_.segment;
@@ -44,23 +44,20 @@ UnattendedKeyboard::~UnattendedKeyboard() {
   machine().removeHandler(entry_);
 }
 
+// Reads and polls go on as the BIOS's own unattended read and poll, which
+// say when no key will ever come instead of ending the run.
 void UnattendedKeyboard::keyboard(pc::Regs& r) {
-  const bool read = r.ah() == 0x00 || r.ah() == 0x10;
-  const bool poll = r.ah() == 0x01 || r.ah() == 0x11;
-  auto answerNoKey = [&] {
-    if (read) r.ax = kEscKeyWord;
-    if (poll) r.setZero(true);
-  };
-  if ((read || poll) && noKeyWillCome()) return answerNoKey();
-  try {
-    machine().callFar(previous_, r);
-  } catch (const pc::MachineStop& stop) {
-    // The script's last steps (a <dump>, an <idle>) were carried out on the
-    // way to a key that is not there: the front end ends the run here, which
-    // would hide the compiler's result. No key will come; say so.
-    if (stop.reason != pc::MachineStop::Reason::keysExhausted || !(read || poll)) throw;
-    answerNoKey();
-  }
+  namespace fn = pc::biosfn::keyboard;
+  const bool read = r.ah() == fn::readKey || r.ah() == fn::readEnhancedKey;
+  const bool poll = r.ah() == fn::peekKey || r.ah() == fn::peekEnhancedKey;
+  if (!read && !poll) return machine().callFar(previous_, r);
+  pc::Regs call = r;
+  call.setAh(read ? fn::readKeyUnattended : fn::peekKeyUnattended);
+  machine().callFar(previous_, call);
+  const bool noKey = call.zero();
+  if (read) r.ax = noKey ? kEscKeyWord : call.ax;
+  if (poll && !noKey) r.ax = call.ax;
+  if (poll) r.setZero(noKey);
 }
 
 }  // namespace quillo

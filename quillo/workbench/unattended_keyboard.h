@@ -1,11 +1,12 @@
 // Compiling from DOS runs from scripts and makefiles, where nobody answers
 // the compiler's error box. While an UnattendedKeyboard lives, int 16h is
-// hooked: once the front end says no key will ever come (a key script used
+// hooked and reads and polls go to the BIOS's unattended read and poll
+// (platform/bios_functions.h): once no key will ever come (a key script used
 // up, its last <dump> or <idle> steps included), a wait for a key gets Esc
 // and a poll finds no key, instead of the machine ending the run. So the
 // error box closes, the compiler cleans up and the workbench reports the
 // error with its exit code. At a terminal, and while a key script still has
-// keys, every call goes to the BIOS unchanged.
+// keys, reads and polls get their keys from the BIOS as before.
 #pragma once
 #include "platform/registers.h"
 

@@ -227,5 +227,67 @@ TEST(BiosKeyboard, BiosCallsKeepTheTimerTicks) {
   EXPECT_LT(ticks(), 18u * 120);
 }
 
+// The unattended read (E0h) and poll (E1h): keys as 00h and 01h give them,
+// and "no key" instead of the end of the run once no key will ever come.
+TEST(BiosKeyboard, UnattendedReadAndPollTakeTheKeysThatCome) {
+  BiosMachine m;
+  m.fe.keys = {0x1C0D, 0x011B};
+  Regs read = m.call(0x16, 0xE000);
+  EXPECT_FALSE(read.zero());
+  EXPECT_EQ(read.ax, 0x1C0D);
+  ASSERT_TRUE(m.machine.bios().pushKey(0x2C7A));
+  Regs poll = m.call(0x16, 0xE100);
+  EXPECT_FALSE(poll.zero());
+  EXPECT_EQ(poll.ax, 0x2C7A);
+  EXPECT_EQ(m.call(0x16, 0xE000).ax, 0x2C7A);
+  EXPECT_EQ(m.call(0x16, 0xE000).ax, 0x011B);
+}
+
+TEST(BiosKeyboard, UnattendedReadAndPollFindNoKeyWhenNoneWillCome) {
+  BiosMachine m;
+  // A key a program put into the ring still comes after the script is used up.
+  ASSERT_TRUE(m.machine.bios().pushKey(0x1F73));
+  EXPECT_EQ(m.call(0x16, 0xE000).ax, 0x1F73);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(m.call(0x16, 0xE000, 0x1234).zero());
+    EXPECT_TRUE(m.call(0x16, 0xE100).zero());
+  }
+  // The ordinary read ends the run.
+  EXPECT_THROW(m.call(0x16, 0x0000), MachineStop);
+}
+
+// A script whose last steps (a <dump>) are carried out on the way to a key
+// that is not there: the front end still has steps, then ends the run.
+struct LastStepsFrontEnd : FakeFrontEnd {
+  int stepsLeft = 1;
+  MachineStop::Reason reason = MachineStop::Reason::keysExhausted;
+  void waitForKey(Pc&) override { end(); }
+  void pollKey(Pc&, bool) override { end(); }
+  bool keysExhausted() const override { return stepsLeft == 0; }
+  void end() {
+    stepsLeft = 0;
+    throw MachineStop{reason};
+  }
+};
+
+TEST(BiosKeyboard, UnattendedReadAndPollOutliveTheScriptsLastSteps) {
+  for (uint16_t ax : {0xE000, 0xE100}) {
+    LastStepsFrontEnd fe;
+    Pc machine(Settings{}, fe);
+    Regs r;
+    r.ax = ax;
+    machine.interrupt(0x16, r);
+    EXPECT_TRUE(r.zero()) << std::hex << ax;
+    EXPECT_EQ(fe.stepsLeft, 0) << "the last steps were carried out";
+  }
+  // Any other stop (a signal) ends the run as before.
+  LastStepsFrontEnd fe;
+  fe.reason = MachineStop::Reason::signal;
+  Pc machine(Settings{}, fe);
+  Regs r;
+  r.ax = 0xE000;
+  EXPECT_THROW(machine.interrupt(0x16, r), MachineStop);
+}
+
 }  // namespace
 }  // namespace pc::testing
