@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/throughput_runs.h"
-#include "platform/child_process.h"
 #include "frontends/headless_frontend.h"
+#include "platform/child_process.h"
 #include "platform/pc.h"
 
 namespace {

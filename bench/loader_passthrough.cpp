@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "bench/call_timing.h"
+#include "frontends/headless_frontend.h"
 #include "loader/channel.h"
 #include "loader/machine.h"
-#include "frontends/headless_frontend.h"
 #include "platform/pc.h"
 
 int main() {

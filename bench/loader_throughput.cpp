@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "bench/throughput_runs.h"
+#include "frontends/headless_frontend.h"
 #include "loader/channel.h"
 #include "loader/interpreter.h"
 #include "loader/machine.h"
 #include "loader/startup.h"
 #include "platform/dos.h"
-#include "frontends/headless_frontend.h"
 #include "platform/pc.h"
 
 namespace {

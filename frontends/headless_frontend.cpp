@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/bios.h"
 #include "frontends/dump.h"
+#include "platform/bios.h"
 #include "platform/host/signals.h"
 #include "platform/pc.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
 #include "frontends/key_script.h"
+#include "platform/frontend.h"
 
 namespace pc {
 

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "frontends/dump.h"
-#include "platform/frontend.h"
-#include "platform/drive_map.h"
 #include "frontends/headless_frontend.h"
-#include "platform/host/installed_path.h"
 #include "frontends/key_script.h"
-#include "platform/host/signals.h"
 #include "frontends/terminal_frontend.h"
+#include "platform/drive_map.h"
+#include "platform/frontend.h"
+#include "platform/host/installed_path.h"
+#include "platform/host/signals.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
 

@@ -202,8 +202,8 @@ void TerminalFrontEnd::readAvailable() {
       if (input.closed) inputClosed_ = true;
       break;
     }
-    long n = tty::readSome(options_.inFd, buffer,
-                           std::min(sizeof buffer, kMaxQueuedKeys - queuedSoFar));
+    long n =
+        tty::readSome(options_.inFd, buffer, std::min(sizeof buffer, kMaxQueuedKeys - queuedSoFar));
     if (n > 0) {
       decoder_.feed(std::string_view(buffer, size_t(n)), keys);
       lastByteMs_ = nowMs();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
 #include "frontends/key_decoder.h"
 #include "frontends/terminal_render.h"
+#include "platform/frontend.h"
 
 namespace pc {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
 #include "frontends/headless_frontend.h"
+#include "platform/console.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 #include "platform/settings.h"

@@ -1,8 +1,8 @@
 // mirtax: the resident screen loader, as a program on the PC.
+#include "frontends/runner.h"
 #include "loader/interpreter.h"
 #include "loader/machine.h"
 #include "loader/startup.h"
-#include "frontends/runner.h"
 
 int main(int argc, char** argv) {
   return pc::runProgram(argc, argv, "C:\\MIRTAX.COM",

@@ -110,7 +110,7 @@ class Bios {
   uint64_t lastTimeOfDayMs_ = 0;
 
   std::unique_ptr<host::PrinterOutput> printerFile_;  // opened at the first byte printed
-  bool printerFailed_ = false;  // the printer file could not be written
+  bool printerFailed_ = false;                        // the printer file could not be written
 };
 
 }  // namespace pc

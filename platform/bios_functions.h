@@ -17,17 +17,17 @@ inline constexpr uint8_t readCursor = 0x03;         // BH = page -> DH, DL, CX =
 inline constexpr uint8_t selectPage = 0x05;         // AL = page
 inline constexpr uint8_t scrollUp = 0x06;           // AL lines, BH blank attribute, CX-DX window
 inline constexpr uint8_t scrollDown = 0x07;
-inline constexpr uint8_t readCell = 0x08;             // BH = page -> AL character, AH attribute
-inline constexpr uint8_t writeCells = 0x09;           // AL, BL attribute, CX times
-inline constexpr uint8_t writeCharacters = 0x0A;      // AL, CX times, attributes kept
-inline constexpr uint8_t setPalette = 0x0B;           // BH = 0 background, 1 palette; BL
-inline constexpr uint8_t teletype = 0x0E;             // AL = character
-inline constexpr uint8_t readVideoState = 0x0F;       // -> AL mode, AH columns, BH page
+inline constexpr uint8_t readCell = 0x08;         // BH = page -> AL character, AH attribute
+inline constexpr uint8_t writeCells = 0x09;       // AL, BL attribute, CX times
+inline constexpr uint8_t writeCharacters = 0x0A;  // AL, CX times, attributes kept
+inline constexpr uint8_t setPalette = 0x0B;       // BH = 0 background, 1 palette; BL
+inline constexpr uint8_t teletype = 0x0E;         // AL = character
+inline constexpr uint8_t readVideoState = 0x0F;   // -> AL mode, AH columns, BH page
 }  // namespace video
 
 namespace keyboard {
-inline constexpr uint8_t readKey = 0x00;      // waits -> AX = key word
-inline constexpr uint8_t peekKey = 0x01;      // -> ZF clear and AX = key word, ZF set: none
+inline constexpr uint8_t readKey = 0x00;         // waits -> AX = key word
+inline constexpr uint8_t peekKey = 0x01;         // -> ZF clear and AX = key word, ZF set: none
 inline constexpr uint8_t readShiftFlags = 0x02;  // -> AL
 inline constexpr uint8_t storeKey = 0x05;        // CX = key word -> AL = 0, 1 when full
 inline constexpr uint8_t readEnhancedKey = 0x10;

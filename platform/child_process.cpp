@@ -14,7 +14,6 @@
 #include "platform/host/clock.h"
 #include "platform/host/event_wait.h"
 #include "platform/host/host_files.h"
-#include "platform/key_encoder.h"
 #include "platform/host/printer_fifo.h"
 #include "platform/host/signals.h"
 #include "platform/host/terminal_description.h"
@@ -216,8 +215,7 @@ int runChild(Pc& pc, const ChildSpec& request) {
   PrinterFifo& printer = printerFifoOf(pc);
   ChildLinks links{pc.memory().path(), request.psp, printer.valid() ? printer.path() : "",
                    consoleTerminfoDirectory()};
-  auto child =
-      PtyChild::start(request.argv, request.workingDirectory, childEnvironment(links));
+  auto child = PtyChild::start(request.argv, request.workingDirectory, childEnvironment(links));
   if (!child) return -1;
   try {
     ExecLoop loop(pc, *child, printer);

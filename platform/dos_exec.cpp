@@ -1,8 +1,8 @@
 // Exec (function 4Bh): COMMAND.COM is the host shell, any other program a
 // host executable found through the drive mapping. The child gets a program
 // block with its prefix in PC memory and is the current process while it runs.
-#include "platform/dos_services.h"
 #include "platform/child_process.h"
+#include "platform/dos_services.h"
 #include "platform/drive_map.h"
 #include "platform/host/host_files.h"
 #include "platform/pc.h"

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 
-
 namespace pc::host {
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fake_frontend.h"
+#include "frontends/terminal_render.h"
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "frontends/terminal_render.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "frontends/terminal_frontend.h"
 #include "platform/bios.h"
 #include "platform/console.h"
-#include "frontends/terminal_frontend.h"
 #include "platform/pc.h"
 #include "tests/platform/fake_frontend.h"
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/runner.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "frontends/runner.h"
 
 namespace {
 

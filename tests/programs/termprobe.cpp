@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/runner.h"
 #include "platform/bios.h"
 #include "platform/pc.h"
-#include "frontends/runner.h"
 
 namespace {
 
