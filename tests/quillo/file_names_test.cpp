@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host/drive_map.h"
+#include "platform/drive_map.h"
 #include "quillo/files/file_names.h"
 #include "quillo/machine.h"
 #include "tests/platform/dos_test_machine.h"
