@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "tests/harness/tmux_server.h"
 
 namespace throughput {
 
@@ -62,14 +63,13 @@ inline std::string screenRow(pc::Pc& machine, int row) {
 }
 
 inline double throughTmux(const std::string& file, const std::string& socket) {
-  std::string tmux = "tmux -L " + socket + " -f /dev/null ";
-  double t = timed([&] {
-    std::string start = tmux + "new-session -d -x 80 -y 25 'cat " + file + "; " + tmux +
-                        "wait-for -S done' && " + tmux + "wait-for done";
-    if (std::system(start.c_str()) != 0) std::fprintf(stderr, "tmux run failed\n");
+  harness::TmuxServer server(socket);
+  return timed([&] {
+    std::string cat = "cat " + file + "; " + server.command() + " wait-for -S done";
+    std::string failed = server.tmux("new-session -d -x 80 -y 25 " + harness::shellQuote(cat));
+    if (failed.empty()) failed = server.tmux("wait-for done");
+    if (!failed.empty()) std::fprintf(stderr, "tmux run failed: %s", failed.c_str());
   });
-  [[maybe_unused]] int r = std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
-  return t;
 }
 
 inline double throughScript(const std::string& file) {

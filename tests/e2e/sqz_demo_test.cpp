@@ -34,23 +34,6 @@ int run(const Lines& words, const fs::path& directory, const Lines& extra) {
   return pid == 0 ? -1 : waitForEnd(pid);
 }
 
-// One dump: the screen rows and attribute rows are 1-based here.
-struct Dump {
-  explicit Dump(const std::string& text) : lines(splitLines(text)) {}
-  bool complete() const { return lines.size() >= 55; }
-  const std::string& end() const { return lines[0]; }
-  std::string row(int r) const { return lines[size_t(2 + r)]; }
-  int attribute(int r, int c) const {
-    return std::stoi(lines[size_t(28 + r)].substr(size_t(2 * (c - 1)), 2), nullptr, 16);
-  }
-  std::string item(const std::string& name) const {
-    for (const std::string& line : lines)
-      if (line.rfind(name + ":", 0) == 0) return line.substr(name.size() + 2);
-    return "";
-  }
-  Lines lines;
-};
-
 class Demo : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,51 +59,53 @@ TEST_F(Demo, MenusChoicesAndTheScrollInPage) {
   // Main menu: Enter on item 1 opens the bar menu; two steps right and Enter
   // choose BLUE; Enter leaves the band; "s" chooses the page by its hot key;
   // Enter goes back to the menu, which starts on item 2; "e" ends the demo.
-  std::string dump = (scratch.drive() / "dump").string();
-  int status = run({kLoader.string(), "/C=\"sh demo.sh\""}, scratch.drive(),
-                   {"PCHOST_DISPLAY=headless", "PCHOST_DUMP=" + dump,
-                    "PCHOST_DRIVE_C=" + scratch.drive().string(),
-                    "PCHOST_KEYS=<Enter><dump><Right><Right><Enter><dump><Enter>s<dump><Enter>"
-                    "<dump>e"});
-  ASSERT_EQ(status, 0) << readFile(scratch.drive() / "stderr");
+  Outcome last = runBuilt(
+      "mirtax", scratch, {"/C=\"sh demo.sh\""},
+      {{"PCHOST_KEYS", "<Enter><dump><Right><Right><Enter><dump><Enter>s<dump><Enter><dump>e"}},
+      scratch.drive());
+  ASSERT_EQ(last.status, 0) << last.errors;
+  auto intermediate = [&](int n) {
+    return readDump(scratch.path() / ("dump." + std::to_string(n)));
+  };
 
-  Dump bar(readFile(dump + ".1"));
-  ASSERT_TRUE(bar.complete()) << "no dump of the bar menu; the last one:\n" << readFile(dump);
-  EXPECT_NE(bar.row(18).find("RED    GREEN    BLUE    CYAN    BACK"), std::string::npos);
-  EXPECT_NE(bar.row(8).find("Bar menu of colours"), std::string::npos);
-  EXPECT_EQ(bar.attribute(8, 28), 0x71);   // the main menu's choice stays marked
-  EXPECT_EQ(bar.attribute(18, 21), 0x4F);  // the bar menu's bar on RED
-  EXPECT_EQ(bar.attribute(18, 25), 0x4F);
-  EXPECT_EQ(bar.attribute(18, 26), 0x30);
-  EXPECT_EQ(bar.item("int10"), "hooked      int17: bios");
+  // Rows and columns count from 0 here; the loader's commands count from 1.
+  Dump bar = intermediate(1);
+  ASSERT_TRUE(bar.complete()) << "no dump of the bar menu; the last one:\n"
+                              << readFile(scratch.path() / "dump");
+  EXPECT_NE(bar.row(17).find("RED    GREEN    BLUE    CYAN    BACK"), std::string::npos);
+  EXPECT_NE(bar.row(7).find("Bar menu of colours"), std::string::npos);
+  EXPECT_EQ(bar.attribute(7, 27), 0x71);   // the main menu's choice stays marked
+  EXPECT_EQ(bar.attribute(17, 20), 0x4F);  // the bar menu's bar on RED
+  EXPECT_EQ(bar.attribute(17, 24), 0x4F);
+  EXPECT_EQ(bar.attribute(17, 25), 0x30);
+  EXPECT_EQ(bar.item("int10:"), "int10: hooked      int17: bios");
 
-  Dump band(readFile(dump + ".2"));
+  Dump band = intermediate(2);
   ASSERT_TRUE(band.complete());
-  EXPECT_NE(band.row(21).find("Blue was chosen. Press Enter."), std::string::npos);
-  EXPECT_EQ(band.attribute(20, 10), 0x17);  // CLEAR 19,9,21,70,1
-  EXPECT_EQ(band.attribute(18, 37), 0x4F);  // the bar left on BLUE
-  EXPECT_EQ(band.attribute(18, 42), 0x4F);
-  EXPECT_EQ(band.attribute(18, 36), 0x30);
+  EXPECT_NE(band.row(20).find("Blue was chosen. Press Enter."), std::string::npos);
+  EXPECT_EQ(band.attribute(19, 9), 0x17);   // CLEAR 19,9,21,70,1
+  EXPECT_EQ(band.attribute(17, 36), 0x4F);  // the bar left on BLUE
+  EXPECT_EQ(band.attribute(17, 41), 0x4F);
+  EXPECT_EQ(band.attribute(17, 35), 0x30);
   // Word mode: result 3, the four letters of BLUE.
-  EXPECT_EQ(band.item("ica"), "0304424C554500000000000000000000");
+  EXPECT_EQ(band.item("ica:"), "ica: 0304424C554500000000000000000000");
 
-  Dump page(readFile(dump + ".3"));
+  Dump page = intermediate(3);
   ASSERT_TRUE(page.complete());
-  EXPECT_NE(page.row(3).find("About this page"), std::string::npos);
-  EXPECT_NE(page.row(19).find("Press Enter to go back to the menu"), std::string::npos);
-  EXPECT_EQ(page.item("ica"), "02023032000000000000000000000000");
+  EXPECT_NE(page.row(2).find("About this page"), std::string::npos);
+  EXPECT_NE(page.row(18).find("Press Enter to go back to the menu"), std::string::npos);
+  EXPECT_EQ(page.item("ica:"), "ica: 02023032000000000000000000000000");
 
-  Dump again(readFile(dump + ".4"));
+  Dump again = intermediate(4);
   ASSERT_TRUE(again.complete());
-  EXPECT_EQ(again.attribute(10, 28), 0x71);  // " WITH 2": the bar starts on item 2
-  EXPECT_EQ(again.attribute(8, 28), 0x1F);
+  EXPECT_EQ(again.attribute(9, 27), 0x71);  // " WITH 2": the bar starts on item 2
+  EXPECT_EQ(again.attribute(7, 27), 0x1F);
 
-  Dump last(readFile(dump));
   ASSERT_TRUE(last.complete());
-  EXPECT_EQ(last.end(), "end: exit 0");
-  EXPECT_EQ(last.row(1).substr(0, 31), "Demo ended (last colour: BLUE).");
-  EXPECT_EQ(last.item("ica"), "03023033000000000000000000000000");
-  EXPECT_EQ(last.item("int10"), "bios      int17: bios");
+  EXPECT_EQ(last.dump[0], "end: exit 0");
+  EXPECT_EQ(last.row(0).substr(0, 31), "Demo ended (last colour: BLUE).");
+  EXPECT_EQ(last.item("ica:"), "ica: 03023033000000000000000000000000");
+  EXPECT_EQ(last.item("int10:"), "int10: bios      int17: bios");
 }
 
 }  // namespace

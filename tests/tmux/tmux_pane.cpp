@@ -35,22 +35,6 @@ std::string procStat(const std::string& pid) {
 
 }  // namespace
 
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string runCommand(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::stringstream in(text);
@@ -86,20 +70,16 @@ char processState(pid_t pid) {
   return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
 }
 
-ScratchDirectory::ScratchDirectory() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "pc-tmux-XXXXXX").string();
-  if (mkdtemp(tmpl.data())) path_ = tmpl;
-}
+namespace {
 
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-TmuxPane::TmuxPane() {
+std::string freshSocketName() {
   static int counter = 0;
-  socket_ = "pchost-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  return "pchost-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
+
+}  // namespace
+
+TmuxPane::TmuxPane() : server_(freshSocketName()) {}
 
 TmuxPane::~TmuxPane() {
   endEverything();
@@ -122,13 +102,13 @@ void TmuxPane::endEverything() {
       if (processState(pid) == 'T') kill(pid, SIGCONT);
     }
   if (!leaders.empty()) timeUntil(onlyLeadersLeft, kEndPatience);
-  tmux("kill-server");
+  server_.killServer();
   for (pid_t leader : leaders)
     for (pid_t pid : processesInSession(leader)) kill(pid, SIGKILL);
 }
 
 std::string TmuxPane::tmux(const std::string& args) {
-  return runCommand("tmux -u -L " + socket_ + " -f /dev/null " + args);
+  return server_.tmux(args);
 }
 
 std::string TmuxPane::target(const std::string& session) const {
@@ -163,7 +143,7 @@ void TmuxPane::sendKeys(const std::string& args, const std::string& session) {
 }
 
 void TmuxPane::paste(const std::string& text, const std::string& session) {
-  std::string file = ::testing::TempDir() + socket_ + ".paste";
+  std::string file = ::testing::TempDir() + socket() + ".paste";
   std::ofstream(file, std::ios::binary) << text;
   tmux("load-buffer -b pasted " + shellQuote(file));
   tmux("paste-buffer -p -r -b pasted -t " + target(session));

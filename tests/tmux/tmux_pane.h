@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/files.h"
+#include "tests/harness/tmux_server.h"
+
 namespace tmux_test {
 
 using namespace std::chrono_literals;
@@ -21,9 +24,8 @@ using Clock = std::chrono::steady_clock;
 // How long a test waits for a pane to show what it expects.
 constexpr auto kPatience = 20s;
 
-std::string shellQuote(const std::string& s);
-// Runs a shell command line; its output and errors together.
-std::string runCommand(const std::string& command);
+using harness::runCommand;
+using harness::shellQuote;
 std::vector<std::string> linesOf(const std::string& text);
 
 // The processes of session `session` (everything started in a pane, which
@@ -33,16 +35,9 @@ std::vector<pid_t> processesInSession(pid_t session);
 char processState(pid_t pid);
 
 // A fresh directory for a test's files, removed with the object.
-class ScratchDirectory {
+class ScratchDirectory : public harness::ScratchFolder {
  public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  ScratchDirectory() : ScratchFolder("pc-tmux-") {}
 };
 
 class TmuxPane {
@@ -87,13 +82,13 @@ class TmuxPane {
   bool waitForText(const std::string& text, Clock::duration patience = kPatience,
                    const std::string& session = "");
 
-  const std::string& socket() const { return socket_; }
+  const std::string& socket() const { return server_.socket(); }
 
  private:
   std::string target(const std::string& session) const;
   void endEverything();
 
-  std::string socket_;
+  harness::TmuxServer server_;
   std::vector<std::string> sessions_;
 };
 
