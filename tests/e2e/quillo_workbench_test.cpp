@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/program_run.h"
+#include "tests/quillo/usage_text.h"
 
 namespace quillo::e2e {
 namespace {
@@ -20,25 +21,7 @@ TEST(QuilloRun, UsageTextIsExactAndAlsoLeftOnStandardError) {
   EXPECT_EQ(run.status, 0) << run.errors;
   ASSERT_FALSE(run.dump.empty());
   EXPECT_EQ(run.dump[0], "end: exit 0");
-  const Lines expected = {
-      " The Quillo 4.1  - Optional command line parameters:",
-      std::string(53, '-'),
-      "quillo fn /? /m /h /c#:#:#:#:#:#:#:#:#:#:#:#:#:#",
-      "",
-      "fn    = File name to edit on entry",
-      "/?    = Write this info and terminate",
-      "/d    = Compile from DOS command line. \"fn\" must be specified.",
-      "/dr   = Compile and run from DOS command line. Specify \"fn\".",
-      "/m    = Use the mono set of colors, even if a color card is found",
-      "/h... = Default name of on-line Help file. eg. /h\\quillo\\quillo.hlp",
-      "/c... = Specify up to 14 colors for:",
-      "        1..5 = Editor: text, header, block, highlight, border",
-      "        6..8 = Messages, Compile window, Status line",
-      "        9,10 = Top line highlight, Command help window",
-      "      11..14 = Filename window: border, heading, text, cursor",
-      "      See color table in F1-Help for color values. 0=use default.",
-      "      eg. to change just the editor border to red: /c0:0:0:0:4",
-  };
+  const Lines& expected = quillo::testing::kExpectedUsageLines;
   for (size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(run.row(r), padded(expected[r])) << r;
   EXPECT_EQ(run.row(expected.size()), padded(""));
   EXPECT_EQ(run.errorLines(), expected);

@@ -15,6 +15,7 @@
 #include "quillo/workbench/unattended_keyboard.h"
 #include "tests/platform/fake_frontend.h"
 #include "tests/quillo/fresh_quillo.h"
+#include "tests/quillo/usage_text.h"
 
 namespace quillo {
 namespace {
@@ -40,27 +41,8 @@ class WorkbenchScreens : public ::testing::Test {
 TEST_F(WorkbenchScreens, UsageTextStartsAtTheTopOfAClearedScreen) {
   machine_.memory().setWord(machine_.textSegment(), 24 * 160, 0x4E41);  // 'A' on row 25
   writeUsage(0x07);
-  const std::string expected[] = {
-      " The Quillo 4.1  - Optional command line parameters:",
-      std::string(53, '-'),
-      "quillo fn /? /m /h /c#:#:#:#:#:#:#:#:#:#:#:#:#:#",
-      "",
-      "fn    = File name to edit on entry",
-      "/?    = Write this info and terminate",
-      "/d    = Compile from DOS command line. \"fn\" must be specified.",
-      "/dr   = Compile and run from DOS command line. Specify \"fn\".",
-      "/m    = Use the mono set of colors, even if a color card is found",
-      "/h... = Default name of on-line Help file. eg. /h\\quillo\\quillo.hlp",
-      "/c... = Specify up to 14 colors for:",
-      "        1..5 = Editor: text, header, block, highlight, border",
-      "        6..8 = Messages, Compile window, Status line",
-      "        9,10 = Top line highlight, Command help window",
-      "      11..14 = Filename window: border, heading, text, cursor",
-      "      See color table in F1-Help for color values. 0=use default.",
-      "      eg. to change just the editor border to red: /c0:0:0:0:4",
-  };
   int row = 1;
-  for (const std::string& line : expected) {
+  for (const std::string& line : testing::kExpectedUsageLines) {
     std::string padded = line + std::string(80 - line.size(), ' ');
     EXPECT_EQ(rowText(row), padded) << "row " << row;
     ++row;
