@@ -4,11 +4,13 @@
 // PC memory changes only in the BIOS data area (cursor, result area, keyboard
 // ring), video memory (the pages, the probe marker, the loader's work area
 // above 640 KiB) and the loader's stack; a menu finds Esc and Enter typed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,10 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes image(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t flags,
             const Bytes& stream) {
-  Bytes b{0x53, 0x03, top, left, bottom, right, 0x01, 0x70, 0x29, 0, 0, flags};
-  b.insert(b.end(), stream.begin(), stream.end());
+  const uint8_t header[] = {0x53, 0x03, top, left, bottom, right, 0x01, 0x70, 0x29, 0, 0, flags};
+  Bytes b(std::size(header) + stream.size());
+  std::copy(stream.begin(), stream.end(),
+            std::copy(std::begin(header), std::end(header), b.begin()));
   return b;
 }
 
