@@ -71,7 +71,7 @@ const std::string kMirtax = shellQuote(kBuild + "/mirtax");
 
 // The row (from 0) that holds `mark`, or -1.
 int rowOf(const std::string& screen, const std::string& mark) {
-  std::vector<std::string> lines = linesOf(screen);
+  std::vector<std::string> lines = splitLines(screen);
   for (size_t r = 0; r < lines.size(); ++r)
     if (lines[r].find(mark) != std::string::npos) return int(r);
   return -1;
@@ -130,7 +130,7 @@ std::string effectsSource() {
 using Drawn = std::vector<std::vector<bool>>;
 Drawn drawnCells(const std::string& screen, char letter) {
   Drawn drawn(10, std::vector<bool>(20, false));
-  std::vector<std::string> lines = linesOf(screen);
+  std::vector<std::string> lines = splitLines(screen);
   for (int r = 0; r < 10; ++r) {
     if (size_t(5 + r) >= lines.size()) continue;
     std::vector<std::string> cells = charactersOf(lines[size_t(5 + r)]);
@@ -275,7 +275,7 @@ TEST(ScreenTimingTmux, TheChildsLastScreenStaysAfterTheEnd) {
   pane.writeFile("last.sh", "printf 'first line\\n\\n\\033[31mred words\\033[0m\\n'; exit 3\n");
   pane.start(kMirtax + " '/C=\"sh last.sh\"'");
   ASSERT_TRUE(pane.waitForText("EXIT=")) << pane.capture();
-  std::vector<std::string> lines = linesOf(pane.capture());
+  std::vector<std::string> lines = splitLines(pane.capture());
   ASSERT_GE(lines.size(), 4u);
   // The child's output starts where the loader's start-up left the cursor,
   // after the four blanks of its resident test.
@@ -285,7 +285,7 @@ TEST(ScreenTimingTmux, TheChildsLastScreenStaysAfterTheEnd) {
   EXPECT_EQ(lines[3], "EXIT=3");
   EXPECT_EQ(pane.format("#{alternate_on}"), "0");
   // The colour came along: red foreground (31) on the third line.
-  std::vector<std::string> coloured = linesOf(pane.capture(true));
+  std::vector<std::string> coloured = splitLines(pane.capture(true));
   ASSERT_GE(coloured.size(), 3u);
   EXPECT_NE(coloured[2].find("31"), std::string::npos) << coloured[2];
 

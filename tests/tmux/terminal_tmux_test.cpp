@@ -89,7 +89,7 @@ void applySgr(Cell& pen, const std::vector<int>& ps) {
 std::vector<std::vector<Cell>> parseCapture(const std::string& text) {
   std::vector<std::vector<Cell>> rows;
   Cell pen;
-  for (const std::string& line : linesOf(text)) {
+  for (const std::string& line : splitLines(text)) {
     std::vector<Cell> row;
     for (size_t i = 0; i < line.size();) {
       if (line.compare(i, 2, "\x1b[") == 0) {
@@ -159,7 +159,7 @@ class ProbePane : public TmuxPane {
   // The key words termprobe shows after "KEYS:".
   std::vector<std::string> keyWords() {
     std::vector<std::string> words;
-    std::vector<std::string> lines = linesOf(capture());
+    std::vector<std::string> lines = splitLines(capture());
     for (size_t r = 8; r < lines.size(); ++r) {
       std::stringstream in(lines[r]);
       for (std::string w; in >> w;)
@@ -203,7 +203,7 @@ TEST(TerminalTmux, KnownScreenShowsGlyphs) {
   pane.start(kUtf8);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
   EXPECT_EQ(pane.format("#{alternate_on}"), "1");
-  std::vector<std::string> lines = linesOf(pane.capture());
+  std::vector<std::string> lines = splitLines(pane.capture());
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[0], "0123456789ABCDEF");
   EXPECT_EQ(lines[1], "bbbbbbbbBBBBBBBB");
@@ -261,14 +261,14 @@ TEST(TerminalTmux, NoColourShowsMonochromeRendering) {
   EXPECT_EQ(m[3].glyph, " ") << "00h is invisible";
   EXPECT_TRUE(m[4].blink) << "87h";
   EXPECT_TRUE(!m[5].bold && !m[5].underline && !m[5].reverse && !m[5].blink) << "07h";
-  EXPECT_EQ(linesOf(pane.capture())[3].substr(0, 6), "URB KN");
+  EXPECT_EQ(splitLines(pane.capture())[3].substr(0, 6), "URB KN");
 }
 
 TEST(TerminalTmux, NonUtf8LocaleGetsAsciiStandIns) {
   ProbePane pane;
   pane.start("LANG=C");
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
-  std::string row = linesOf(pane.capture())[2];
+  std::string row = splitLines(pane.capture())[2];
   const uint8_t glyphs[] = {0xDA, 0xC4, 0xC4, 0xBF, 0x20, 0xB3, 0x01, 0x03, 0xB3,
                             0x20, 0xC0, 0xC4, 0xC4, 0xD9, 0x20, 0xB0, 0xB1, 0xB2,
                             0xDB, 0x20, 0x82, 0xE1, 0x0D, 0x1B, 0x7F, 0x00, 'X'};
@@ -365,7 +365,7 @@ TEST(TerminalTmux, ResizeRedraws) {
 
   pane.resize(60, 20);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
-  std::vector<std::string> small = linesOf(pane.capture());
+  std::vector<std::string> small = splitLines(pane.capture());
   EXPECT_EQ(small.size(), 20u);
   EXPECT_EQ(small[0], "0123456789ABCDEF");
   EXPECT_EQ(pane.capture().find("SPOILT"), std::string::npos);
@@ -377,7 +377,7 @@ TEST(TerminalTmux, ResizeRedraws) {
   ASSERT_TRUE(pane.waitForText("SPOILT"));
   pane.resize(100, 30);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
-  std::vector<std::string> large = linesOf(pane.capture());
+  std::vector<std::string> large = splitLines(pane.capture());
   EXPECT_EQ(large.size(), 30u);
   EXPECT_EQ(large[4], "TERMPROBE READY");
   for (size_t r = 25; r < large.size(); ++r) EXPECT_EQ(large[r], "") << "row " << r;
@@ -460,7 +460,7 @@ TEST(TerminalTmux, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
   EXPECT_EQ(pane.format("#{wrap_flag}"), "0");
   termios raw = modesOf(tty);
   EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
-  std::vector<std::string> lines = linesOf(pane.capture());
+  std::vector<std::string> lines = splitLines(pane.capture());
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[0], "0123456789ABCDEF");
   EXPECT_EQ(lines[7], "KEYS:");
@@ -489,7 +489,7 @@ TEST(TerminalTmux, NoColourShowsTheSelectedLink) {
                                  shellQuote(kQuillo) + " LINKS.HLS /DR"));
   ASSERT_TRUE(pane.waitForText("Second link")) << pane.capture();
   auto look = [&](const std::string& link) {
-    std::vector<std::string> lines = linesOf(pane.capture());
+    std::vector<std::string> lines = splitLines(pane.capture());
     auto rows = parseCapture(pane.capture(true));
     for (size_t r = 0; r < lines.size() && r < rows.size(); ++r) {
       int c = cellColumnOf(lines[r], link);
@@ -517,7 +517,7 @@ TEST(TerminalTmux, SmallTerminalShowsTheCursorsPartAndTheSizeNeeded) {
   // Five rows: four of the PC screen, the cursor's (row 5) the last of them.
   pane.start(kUtf8, "", 30, 5);
   ASSERT_TRUE(pane.waitForText("TERMPROBE READY")) << pane.capture();
-  std::vector<std::string> lines = linesOf(pane.capture());
+  std::vector<std::string> lines = splitLines(pane.capture());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "URBIKN");
   EXPECT_EQ(lines[2], "TERMPROBE READY");
@@ -526,10 +526,10 @@ TEST(TerminalTmux, SmallTerminalShowsTheCursorsPartAndTheSizeNeeded) {
 
   // Grown to 80x25, all of the screen and nothing else.
   pane.resize(80, 25);
-  ASSERT_TRUE(pane.waitFor([&] { return linesOf(pane.capture())[0] == "0123456789ABCDEF"; }))
+  ASSERT_TRUE(pane.waitFor([&] { return splitLines(pane.capture())[0] == "0123456789ABCDEF"; }))
       << pane.capture();
   EXPECT_EQ(pane.capture().find("The PC needs"), std::string::npos);
-  EXPECT_EQ(linesOf(pane.capture())[4], "TERMPROBE READY");
+  EXPECT_EQ(splitLines(pane.capture())[4], "TERMPROBE READY");
   EXPECT_EQ(pane.format("#{cursor_y},#{cursor_x}"), "5,10");
 }
 

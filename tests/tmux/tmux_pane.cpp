@@ -35,13 +35,6 @@ std::string procStat(const std::string& pid) {
 
 }  // namespace
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // Read from /proc; zombies have ended (their parent will reap them).
 std::vector<pid_t> processesInSession(pid_t session) {
   std::vector<pid_t> found;

@@ -26,7 +26,7 @@ constexpr auto kPatience = 20s;
 
 using harness::runCommand;
 using harness::shellQuote;
-std::vector<std::string> linesOf(const std::string& text);
+using harness::splitLines;
 
 // The processes of session `session` (everything started in a pane, which
 // is the session of its terminal) that have not ended.
