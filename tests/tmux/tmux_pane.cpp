@@ -98,6 +98,13 @@ void TmuxPane::endEverything() {
   server_.killServer();
   for (pid_t leader : leaders)
     for (pid_t pid : processesInSession(leader)) kill(pid, SIGKILL);
+  // A killed process is still listed for a moment after kill() returns.
+  auto nothingLeft = [&] {
+    for (pid_t leader : leaders)
+      if (!processesInSession(leader).empty()) return false;
+    return true;
+  };
+  if (!leaders.empty()) timeUntil(nothingLeft, kEndPatience);
 }
 
 std::string TmuxPane::tmux(const std::string& args) {
