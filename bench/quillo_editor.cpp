@@ -137,7 +137,7 @@ Result runSession(bool fast) {
   settings.driveC = drive;
   ScriptFrontEnd frontEnd(script, fast);
   pc::Pc machine(settings, frontEnd);
-  quillo::setMachine(machine);
+  quillo::SetMachine(machine);
   quillo::ResetColours();
   quillo::EditorControl e;
   static constexpr uint8_t kExitKeys[] = {2, 0, 0x2D, 0};
@@ -157,7 +157,7 @@ Result runSession(bool fast) {
     std::exit(1);
   }
   double us = std::chrono::duration<double, std::micro>(elapsed).count();
-  return {us / double(script.size()), quillo::editorKeysWhileRedrawPending(e), script.size(),
+  return {us / double(script.size()), quillo::EditorKeysWhileRedrawPending(e), script.size(),
           occurrences(e, "lorem")};
 }
 

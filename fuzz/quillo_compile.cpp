@@ -44,7 +44,7 @@ struct Machine {
     directory = fuzzing::scratchFolder("quillo-fuzz");
     settings.driveC = directory;
     pc = std::make_unique<pc::Pc>(settings, frontEnd);
-    quillo::setMachine(*pc);
+    quillo::SetMachine(*pc);
     quillo::LoadColourRoles(false);
     quillo::InitConsole();
   }

@@ -83,14 +83,14 @@ bool isLineStart(const quillo::EditorControl& e, uint16_t p) {
 
 // At every keyboard poll, inside commands too.
 void checkLength(uint16_t, uint16_t) {
-  const quillo::EditorControl& e = quillo::sessionEditor();
+  const quillo::EditorControl& e = quillo::SessionEditor();
   check(e.textLength <= e.capacity);
 }
 
 // After every command.
 void checkPositions() {
   using namespace quillo;
-  const EditorControl& e = sessionEditor();
+  const EditorControl& e = SessionEditor();
   const EditorWorkspace& ws = editorWorkspace(e);
   uint16_t n = e.textLength;
   check(n <= e.capacity);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.driveC = Drive();
   KeyFrontEnd frontEnd;
   pc::Pc machine(settings, frontEnd);
-  quillo::setMachine(machine);
+  quillo::SetMachine(machine);
   quillo::ResetColours();
 
   pc::Regs r;
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       frontEnd.keys.push_back(data[i]);
     }
   }
-  quillo::setEditorAfterCommand(e, checkPositions);
+  quillo::SetEditorAfterCommand(e, checkPositions);
   for (int run = 0; run < 2; ++run) {
     frontEnd.endingKeys = 0;
     quillo::EditorRun(e, "");

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Existing exists{data[0]};
   std::string_view tail(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  std::vector<std::string> parameters = quillo::splitParameters(tail);
+  std::vector<std::string> parameters = quillo::SplitParameters(tail);
   std::string joined;
   for (const std::string& p : parameters) {
     check(!p.empty());
@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     joined += p;
   }
   check(joined.size() <= tail.size());
-  check(quillo::splitParameters(joined) == parameters);
+  check(quillo::SplitParameters(joined) == parameters);
 
   quillo::StartupOptions options;
-  quillo::parseCommandLine(parameters, options, exists);
+  quillo::ParseCommandLine(parameters, options, exists);
   for (uint8_t colour : options.colours) check(colour != 0);
   bool usageAsked = false;
   for (const std::string& p : parameters) {
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.helpFile.size() == options.helpFile.capacity());
 
   quillo::StartupOptions again;
-  quillo::parseCommandLine(parameters, again, exists);
+  quillo::ParseCommandLine(parameters, again, exists);
   check(sameOptions(options, again));
   return 0;
 }

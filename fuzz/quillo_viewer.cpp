@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.driveC = Drive();
   EscFrontEnd frontEnd;
   pc::Pc machine(settings, frontEnd);
-  quillo::setMachine(machine);
+  quillo::SetMachine(machine);
   quillo::ResetColours();
   quillo::LoadColourRoles(false);
   quillo::InitConsole();
 
   namespace viewer = quillo::viewer;
-  viewer::ViewerState& v = viewer::theViewer();
+  viewer::ViewerState& v = viewer::TheViewer();
   v = viewer::ViewerState{};
   if (viewer::Open("FUZZ.HLP")) {
     viewer::SaveViewerScreen();

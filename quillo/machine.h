@@ -12,12 +12,12 @@ namespace detail {
 inline pc::Pc* currentMachine = nullptr;
 }
 
-inline pc::Pc& machine() {
-  assert(detail::currentMachine && "setMachine() must come first");
+inline pc::Pc& Machine() {
+  assert(detail::currentMachine && "SetMachine() must come first");
   return *detail::currentMachine;
 }
 
-inline void setMachine(pc::Pc& pc) {
+inline void SetMachine(pc::Pc& pc) {
   detail::currentMachine = &pc;
 }
 

@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
   return pc::runProgram(argc, argv, "C:\\QUILLO.EXE",
                         [](pc::Pc& pc) {
-                          quillo::setMachine(pc);
+                          quillo::SetMachine(pc);
                           return quillo::StartWorkbench();
                         },
                         {.readsCmdline = true});

@@ -34,7 +34,7 @@ class Compilation {
         state_(writer_, sources_, syntaxOnly),
         window_(syntaxOnly) {
     state_.categoryScanned = [this](uint8_t n, std::string_view name) {
-      window_.scannedCategory(n, name);
+      window_.ScannedCategory(n, name);
     };
   }
 
@@ -48,12 +48,12 @@ class Compilation {
 
  private:
   CompileDiagnostic compile() {
-    if (!dos_.usable()) {
+    if (!dos_.Usable()) {
       report(FailPlain("Not enough memory", kNotEnoughMemory));
       return result_;
     }
     here_ = sources_.here();
-    main_ = sources_.resolveMain(sourceName_);
+    main_ = sources_.ResolveMain(sourceName_);
     helpFile_ = HelpFileNameFor(main_.name.view());
     result_.helpFile = helpFile_;
     Outcome failure = runPass(Pass::scanning);
@@ -68,7 +68,7 @@ class Compilation {
     showCounters();
     if (const std::vector<CompileWarning>& warnings = sources_.warnings(); !warnings.empty())
       window_.warnings(warnings.size(), warnings.front().line);
-    window_.finished();
+    window_.Finished();
     if (!syntaxOnly_) CurrentHelpFile() = helpFile_;
     return result_;
   }
@@ -78,12 +78,12 @@ class Compilation {
   }
 
   Outcome runPass(Pass pass) {
-    state_.startPass(pass);
+    state_.StartPass(pass);
     lines_ = 0;
     window_.open();
     if (pass == Pass::scanning) window_.scanning();
-    sources_.startPass();
-    if (Outcome failure = sources_.openMain(main_)) return failure;
+    sources_.StartPass();
+    if (Outcome failure = sources_.OpenMain(main_)) return failure;
     window_.source(relative(main_.name));
     window_.output(relative(helpFile_));
     if (pass == Pass::compile && !syntaxOnly_)
@@ -92,14 +92,14 @@ class Compilation {
     std::string_view line;
     for (;;) {
       if (Outcome failure = sources_.readLine(line)) return failure;
-      int depth = sources_.depth();
+      int depth = sources_.Depth();
       Outcome failure = CompileLine(state_, line);
       if (!failure && writer_.error()) failure = writeFailure(writer_.error());
       if (failure) return failure;
       if (++lines_ % kLinesPerKeyboardCheck == 0)
         if (Outcome interrupted = keyboardCheck()) return interrupted;
-      bool over = sources_.finishSources();
-      if (sources_.depth() != depth) window_.source(relative(sources_.current().name));
+      bool over = sources_.FinishSources();
+      if (sources_.Depth() != depth) window_.source(relative(sources_.current().name));
       if (over) return std::nullopt;
     }
   }
@@ -108,24 +108,24 @@ class Compilation {
     const HelpTables& t = SharedHelpTables();
     std::optional<uint32_t> size;
     if (state_.pass == Pass::compile && t.pageCount > 0 && !syntaxOnly_) size = writer_.position();
-    window_.counters(lines_, t.categoryCount, t.pageCount, size);
+    window_.Counters(lines_, t.categoryCount, t.pageCount, size);
   }
 
   Outcome keyboardCheck() {
     showCounters();
     if (!KeyPressed()) return std::nullopt;
     ReadKeyCode();
-    window_.interruptPrompt(true);
+    window_.InterruptPrompt(true);
     if (ReadKeyCode() == key::esc) {
       CompileFailure aborted = Fail("Aborted.", compileStatus::unnumbered);
       aborted.movesCursor = false;
       return aborted;
     }
-    window_.interruptPrompt(false);
+    window_.InterruptPrompt(false);
     return std::nullopt;
   }
 
-  // --- The help file, under a scratch name until it is complete ---
+  // --- The help file, under a scratch name until it is Complete ---
 
   Outcome openOutput() {
     for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
@@ -155,14 +155,14 @@ class Compilation {
     if (uint16_t error = writer_.finish()) return writeFailure(error);
     DosResult moved = dos_.seek(handle_, hlp::headerPatchOffset);
     if (!moved.ok()) return writeFailure(moved.error);
-    DosResult patched = dos_.write(handle_, end.patch());
+    DosResult patched = dos_.write(handle_, end.Patch());
     if (!patched.ok()) return writeFailure(patched.error);
     if (uint16_t error = dos_.commit(handle_).error) return writeFailure(error);
     outputOpen_ = false;
     if (uint16_t error = dos_.close(handle_).error) return writeFailure(error);
-    // The complete file takes the old one's place in one step: the help file
+    // The Complete file takes the old one's place in one step: the help file
     // name holds the previous help file or the new one at every instant.
-    if (!dos_.renameReplacing(scratch_.view(), helpFile_.view()).ok()) return cannotCreate();
+    if (!dos_.RenameReplacing(scratch_.view(), helpFile_.view()).ok()) return cannotCreate();
     scratch_.clear();
     return std::nullopt;
   }
@@ -179,11 +179,11 @@ class Compilation {
   void report(const CompileFailure& failure) {
     result_.status = failure.status;
     result_.message = failure.message;
-    if (failure.kind == CompileFailure::Kind::located && sources_.depth() >= 0)
+    if (failure.kind == CompileFailure::Kind::located && sources_.Depth() >= 0)
       reportLocated(failure);
     else
-      window_.showError(failure.message.view());
-    sources_.closeAll();
+      window_.ShowError(failure.message.view());
+    sources_.CloseAll();
     // Only the unfinished output goes; a help file from an earlier
     // compilation stays as it was.
     discardOutput();
@@ -192,17 +192,17 @@ class Compilation {
 
   void reportLocated(const CompileFailure& failure) {
     const SourceEntry& at = sources_.current();
-    int depth = sources_.depth();
-    if (depth > 0) window_.includeStatusHeading();
+    int depth = sources_.Depth();
+    if (depth > 0) window_.IncludeStatusHeading();
     for (int level = 0; level < depth; ++level) {
       const SourceEntry& enclosing = sources_.entry(level);
-      window_.includeStatusRow(level, enclosing.lines, relative(enclosing.name));
+      window_.IncludeStatusRow(level, enclosing.lines, relative(enclosing.name));
     }
     std::string name = relative(at.name);
-    window_.errorAt(at.lines, at.editor ? std::nullopt : std::optional<std::string_view>(name));
+    window_.ErrorAt(at.lines, at.editor ? std::nullopt : std::optional<std::string_view>(name));
     std::string text = "Line " + std::to_string(at.lines) + ". " + failure.message.str();
     if (!at.editor) text = "File: " + name + "\r\n " + text;
-    window_.showError(text);
+    window_.ShowError(text);
 
     result_.file = at.name;
     result_.line = at.lines;
@@ -210,14 +210,14 @@ class Compilation {
       result_.includedFrom.push_back({sources_.entry(level).name, sources_.entry(level).lines});
     if (main_.editor && failure.movesCursor) {
       bool onTheLine = at.editor && failure.column >= 0;
-      SetEditorCursor(onTheLine ? sources_.editorOffsetOf(failure.column)
-                                : sources_.errorPosition());
+      SetEditorCursor(onTheLine ? sources_.EditorOffsetOf(failure.column)
+                                : sources_.ErrorPosition());
     }
   }
 
   std::string sourceName_;
   bool syntaxOnly_;
-  DosScratch dosScratch_{DosFiles::scratchBytes(kTransferSize),
+  DosScratch dosScratch_{DosFiles::ScratchBytes(kTransferSize),
                          DosScratch::Source::dosOrProgramBlock};
   DosFiles dos_{dosScratch_};
   EditorText editor_ = CurrentEditorText();

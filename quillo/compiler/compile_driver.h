@@ -1,6 +1,6 @@
 // The help compiler's one entry point. Compile runs the scanning pass and
 // the compile pass over a help source, shows its progress in the compile
-// window, reports the first error and leaves either a complete help file
+// window, reports the first error and leaves either a Complete help file
 // next to the source or none: the file is written under a scratch name in
 // the same directory and put in place only after its last byte and the
 // header patch. A compilation that fails (an error, Esc, a full disk) once

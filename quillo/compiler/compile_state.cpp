@@ -16,7 +16,7 @@ uint16_t MaximumPageCount() {
   return maximumPages;
 }
 
-void CompileState::startPass(Pass next) {
+void CompileState::StartPass(Pass next) {
   HelpTables& t = SharedHelpTables();
   // The compile pass keeps the scanned names for links to categories further
   // on; it writes its own names over them in the same order.
@@ -34,15 +34,15 @@ void CompileState::startPass(Pass next) {
   titleRecord.clear();
   pageStart = 0;
   pageOffsets.fill(0);
-  linkIndex_.build(linkTargets());
+  linkIndex_.Build(LinkTargets());
   linkIndexCurrent = true;
 }
 
-std::span<const CategoryName> CompileState::linkTargets() const {
+std::span<const CategoryName> CompileState::LinkTargets() const {
   return std::span(SharedHelpTables().categoryNames).first(scannedCount);
 }
 
-void CompileState::nameCategory(uint8_t number, std::string_view name) {
+void CompileState::NameCategory(uint8_t number, std::string_view name) {
   CategoryName& slot = SharedHelpTables().categoryNames[number - 1];
   if (number <= scannedCount && slot.view() != name) linkIndexCurrent = false;
   slot.assign(name);

@@ -52,14 +52,14 @@ struct CompileState {
 
   // Resets the per-pass state and the shared tables for `next`; the scanned
   // category count is kept from the scanning pass for the compile pass.
-  void startPass(Pass next);
+  void StartPass(Pass next);
   // The categories that links may name: those the scanning pass found.
-  std::span<const CategoryName> linkTargets() const;
-  // linkTargets() by name, while it still matches them: nothing once a
+  std::span<const CategoryName> LinkTargets() const;
+  // LinkTargets() by name, while it still matches them: nothing once a
   // category of the pass has been given another name than it had.
-  const CategoryIndex* linkIndex() const { return linkIndexCurrent ? &linkIndex_ : nullptr; }
+  const CategoryIndex* LinkIndex() const { return linkIndexCurrent ? &linkIndex_ : nullptr; }
   // Names category `number` (1-based) in the shared tables.
-  void nameCategory(uint8_t number, std::string_view name);
+  void NameCategory(uint8_t number, std::string_view name);
 
  private:
   CategoryIndex linkIndex_;

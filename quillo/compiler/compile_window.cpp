@@ -28,7 +28,7 @@ void CompileWindow::put(int column, int row, std::string_view text) {
   PutTextInWindow(Colour(Role::compileWindow), column, row, text);
 }
 
-void CompileWindow::clearRow(int row) {
+void CompileWindow::ClearRow(int row) {
   put(1, row, std::string(compileWindow::width, ' '));
 }
 
@@ -46,27 +46,27 @@ void CompileWindow::scanning() {
   put(2, compileWindow::noteRow, "Scanning category names..");
 }
 
-void CompileWindow::scannedCategory(uint8_t n, std::string_view name) {
+void CompileWindow::ScannedCategory(uint8_t n, std::string_view name) {
   std::string shown = std::to_string(n);
   shown.insert(0, 3 - std::min<size_t>(shown.size(), 3), ' ');
-  clearRow(compileWindow::lastRow);
+  ClearRow(compileWindow::lastRow);
   put(1, compileWindow::lastRow, shown + ". " + std::string(name));
 }
 
 void CompileWindow::output(std::string_view relativeName) {
   std::string shown = ShortenedName(relativeName, compileWindow::nameWidth);
   if (syntaxOnly_) shown = "(" + LowerCase(shown).str() + ")";
-  clearRow(compileWindow::outputRow);
+  ClearRow(compileWindow::outputRow);
   put(2, compileWindow::outputRow, "Output to  " + shown);
 }
 
 void CompileWindow::source(std::string_view relativeName) {
-  clearRow(compileWindow::sourceRow);
+  ClearRow(compileWindow::sourceRow);
   put(2, compileWindow::sourceRow,
       "Compiling  " + ShortenedName(relativeName, compileWindow::nameWidth));
 }
 
-void CompileWindow::counters(uint32_t lines, uint8_t categories, uint16_t pages,
+void CompileWindow::Counters(uint32_t lines, uint8_t categories, uint16_t pages,
                              std::optional<uint32_t> size) {
   using namespace compileWindow;
   if (size && !syntaxOnly_) {
@@ -78,34 +78,34 @@ void CompileWindow::counters(uint32_t lines, uint8_t categories, uint16_t pages,
   put(valueColumn, pagesRow, number(pages));
 }
 
-void CompileWindow::interruptPrompt(bool shown) {
+void CompileWindow::InterruptPrompt(bool shown) {
   std::string text = shown ? std::string(kInterrupt) : std::string(kInterrupt.size(), ' ');
   put(2, compileWindow::lastRow, text);
 }
 
-void CompileWindow::includeStatusHeading() {
-  for (int row = 6; row <= 9; ++row) clearRow(row);
+void CompileWindow::IncludeStatusHeading() {
+  for (int row = 6; row <= 9; ++row) ClearRow(row);
   put(2, 6, "Include file status:");
 }
 
-void CompileWindow::includeStatusRow(int index, uint32_t line, std::string_view relativeName) {
+void CompileWindow::IncludeStatusRow(int index, uint32_t line, std::string_view relativeName) {
   int row = 7 + index;
-  clearRow(row);
+  ClearRow(row);
   put(2, row, "Line " + std::to_string(line));
   put(13, row, ShortenedName(relativeName, compileWindow::nameWidth));
 }
 
-void CompileWindow::errorAt(uint32_t line, std::optional<std::string_view> diskSource) {
+void CompileWindow::ErrorAt(uint32_t line, std::optional<std::string_view> diskSource) {
   using namespace compileWindow;
-  clearRow(noteRow);
+  ClearRow(noteRow);
   put(2, noteRow, "Error at line " + std::to_string(line));
   if (diskSource) {
-    clearRow(lastRow);
+    ClearRow(lastRow);
     put(1, lastRow, " in " + pc::upperAscii(ShortenedName(*diskSource, kErrorSourceWidth)));
   }
 }
 
-void CompileWindow::showError(std::string_view text) {
+void CompileWindow::ShowError(std::string_view text) {
   uint8_t messageRow = Dialogs().messageRow;
   Dialogs().messageRow = compileWindow::errorBoxRow;
   MessageBox(text);
@@ -115,15 +115,15 @@ void CompileWindow::showError(std::string_view text) {
 void CompileWindow::warnings(size_t count, uint32_t firstLine) {
   using namespace compileWindow;
   const std::string line = std::to_string(firstLine);
-  clearRow(noteRow);
+  ClearRow(noteRow);
   put(2, noteRow,
       count == 1 ? "Warning at line " + line
                  : std::to_string(count) + " warnings, the first at line " + line);
 }
 
-void CompileWindow::finished() {
+void CompileWindow::Finished() {
   using namespace compileWindow;
-  clearRow(lastRow);
+  ClearRow(lastRow);
   put(1, lastRow, std::string(syntaxOnly_ ? " Syntax OK" : " Done") + ". Any key..");
 }
 

@@ -1,5 +1,5 @@
 // The compile window: a framed window of 40 x 12 at column 20, row 5 in the
-// compile window colour, with the names, counters and prompts of a
+// compile window colour, with the names, Counters and prompts of a
 // compilation at fixed rows of its interior.
 #pragma once
 #include <cstdint>
@@ -23,27 +23,27 @@ class CompileWindow {
   // The frame and title, the counter labels, the cursor out of sight.
   void open();
   void scanning();
-  void scannedCategory(uint8_t number, std::string_view name);
+  void ScannedCategory(uint8_t number, std::string_view name);
   void output(std::string_view relativeName);
   void source(std::string_view relativeName);
-  // The counters; `size` only once there is a page to count.
-  void counters(uint32_t lines, uint8_t categories, uint16_t pages, std::optional<uint32_t> size);
-  void interruptPrompt(bool shown);
+  // The Counters; `size` only once there is a page to count.
+  void Counters(uint32_t lines, uint8_t categories, uint16_t pages, std::optional<uint32_t> size);
+  void InterruptPrompt(bool shown);
   // Rows 6-9 become the include status: a heading, then a row for each
   // enclosing source.
-  void includeStatusHeading();
-  void includeStatusRow(int index, uint32_t line, std::string_view relativeName);
-  void errorAt(uint32_t line, std::optional<std::string_view> diskSource);
+  void IncludeStatusHeading();
+  void IncludeStatusRow(int index, uint32_t line, std::string_view relativeName);
+  void ErrorAt(uint32_t line, std::optional<std::string_view> diskSource);
   // The error's message box, below the window so that the include status and
   // the error line stay in sight; it waits for Esc.
-  void showError(std::string_view text);
+  void ShowError(std::string_view text);
   // "Warning at line N", or "N warnings, the first at line N".
   void warnings(size_t count, uint32_t firstLine);
-  void finished();
+  void Finished();
 
  private:
   void put(int column, int row, std::string_view text);
-  void clearRow(int row);
+  void ClearRow(int row);
 
   bool syntaxOnly_;
 };

@@ -24,14 +24,14 @@ class Conditions {
  public:
   void reset() { *this = Conditions{}; }
 
-  bool active() const { return flags_[size_t(depth_)]; }
-  int depth() const { return depth_; }
-  bool defined(std::string_view name) const;
+  bool Active() const { return flags_[size_t(depth_)]; }
+  int Depth() const { return depth_; }
+  bool Defined(std::string_view name) const;
 
   Outcome define(std::string_view operand);
-  Outcome openIf(std::string_view operand);
-  Outcome elseBranch();
-  Outcome endIf();
+  Outcome OpenIf(std::string_view operand);
+  Outcome ElseBranch();
+  Outcome EndIf();
 
  private:
   std::array<DefineName, kMaxDefines> defines_{};

@@ -24,19 +24,19 @@ struct Directive {
 };
 
 Outcome ifDirective(CompileState& s, std::string_view operand) {
-  return s.conditions.openIf(operand);
+  return s.conditions.OpenIf(operand);
 }
 Outcome elseDirective(CompileState& s, std::string_view) {
-  return s.conditions.elseBranch();
+  return s.conditions.ElseBranch();
 }
 Outcome endifDirective(CompileState& s, std::string_view) {
-  return s.conditions.endIf();
+  return s.conditions.EndIf();
 }
 Outcome includeDirective(CompileState& s, std::string_view operand) {
   return s.sources.include(operand);
 }
 Outcome endDirective(CompileState& s, std::string_view) {
-  s.sources.endSource();
+  s.sources.EndSource();
   return std::nullopt;
 }
 Outcome defineDirective(CompileState& s, std::string_view operand) {
@@ -82,7 +82,7 @@ void WarnOfIndentedDirective(CompileState& s, std::string_view line) {
     if (d.keyword == "!!" || upper.compare(0, d.keyword.size(), d.keyword) != 0) continue;
     std::string_view name = d.keyword;
     while (name.ends_with(' ')) name.remove_suffix(1);
-    s.sources.warn(std::string(name) + " after blanks is text, not a directive");
+    s.sources.Warn(std::string(name) + " after blanks is text, not a directive");
     return;
   }
 }
@@ -92,7 +92,7 @@ void WarnOfIndentedDirective(CompileState& s, std::string_view line) {
 Outcome CompileLine(CompileState& s, std::string_view line) {
   bool compiling = s.pass == Pass::compile;
   if (line.empty() || line[0] != '!') {
-    if (!compiling || !s.conditions.active()) return std::nullopt;
+    if (!compiling || !s.conditions.Active()) return std::nullopt;
     WarnOfIndentedDirective(s, line);
     return CompileTextLine(s, line);
   }
@@ -100,12 +100,12 @@ Outcome CompileLine(CompileState& s, std::string_view line) {
   for (const Directive& d : kDirectives) {
     if (upper.compare(0, d.keyword.size(), d.keyword) != 0) continue;
     if (d.acts != Acts::always) {
-      if (!s.conditions.active()) return std::nullopt;
+      if (!s.conditions.Active()) return std::nullopt;
       if (d.acts == Acts::compileOnly && !compiling) return std::nullopt;
     }
     return d.proc(s, line.substr(d.keyword.size()));
   }
-  if (compiling && s.conditions.active())
+  if (compiling && s.conditions.Active())
     return Fail("Command not recognised: \r\n " + upper, compileStatus::directive);
   return std::nullopt;
 }

@@ -14,7 +14,7 @@ std::array<uint8_t, hlp::settingsSize> PageSettings::bytes() const {
           colour[3], mono[0],   mono[1],   mono[2],   mono[3],   border};
 }
 
-PageSettings PageSettings::fromBytes(std::span<const uint8_t, hlp::settingsSize> b) {
+PageSettings PageSettings::FromBytes(std::span<const uint8_t, hlp::settingsSize> b) {
   PageSettings s;
   s.window = {b[0], b[1], b[2], b[3]};
   std::copy(b.begin() + 4, b.begin() + 8, s.colour.begin());
@@ -75,18 +75,18 @@ uint16_t HelpFileWriter::finish() {
   return error_;
 }
 
-void HelpFileWriter::headerPlaceholder(const HelpWindow& startup) {
+void HelpFileWriter::HeaderPlaceholder(const HelpWindow& startup) {
   for (char c : hlp::signature) put(uint8_t(c));
   put(std::array<uint8_t, 4>{startup.x1, startup.y1, startup.x2, startup.y2});
   for (size_t i = 0; i < hlp::headerPatchSize; ++i) put(uint8_t('0'));
 }
 
-void HelpFileWriter::frameMark(uint8_t delay) {
+void HelpFileWriter::FrameMark(uint8_t delay) {
   put(std::array<uint8_t, 3>{hlp::runOrMark, hlp::runOrMark, delay});
 }
 
-void HelpFileWriter::pageEnd(uint8_t delay, const PageSettings& settings) {
-  frameMark(delay);
+void HelpFileWriter::PageEnd(uint8_t delay, const PageSettings& settings) {
+  FrameMark(delay);
   put(settings.bytes());
 }
 
@@ -214,7 +214,7 @@ HelpFileFault ReadPage(std::span<const uint8_t> bytes, HelpPage& page) {
   if (bytes[markAt] != hlp::runOrMark || bytes[markAt + 1] != hlp::runOrMark)
     return HelpFileFault::pageRecord;
   HelpPage p;
-  p.settings = PageSettings::fromBytes(bytes.last<hlp::settingsSize>());
+  p.settings = PageSettings::FromBytes(bytes.last<hlp::settingsSize>());
   if (!p.settings.window.valid()) return HelpFileFault::pageRecord;
   p.displayMode = bytes[0];
   if (p.displayMode > hlp::maxDisplayMode) return HelpFileFault::pageRecord;

@@ -67,8 +67,8 @@ struct HelpWindow {
     return x1 >= 1 && y1 >= 1 && x2 <= pc::layout::textColumns && y2 <= pc::layout::textRows &&
            x1 + 2 < x2 && y1 + 2 < y2;
   }
-  int innerWidth() const { return x2 - x1 - 1; }
-  int innerHeight() const { return y2 - y1 - 1; }
+  int InnerWidth() const { return x2 - x1 - 1; }
+  int InnerHeight() const { return y2 - y1 - 1; }
   friend bool operator==(const HelpWindow&, const HelpWindow&) = default;
 };
 
@@ -80,7 +80,7 @@ struct PageSettings {
   uint8_t border = 2;  // 0 solid, 1 single line, 2 double line
 
   std::array<uint8_t, hlp::settingsSize> bytes() const;
-  static PageSettings fromBytes(std::span<const uint8_t, hlp::settingsSize> bytes);
+  static PageSettings FromBytes(std::span<const uint8_t, hlp::settingsSize> bytes);
   friend bool operator==(const PageSettings&, const PageSettings&) = default;
 };
 
@@ -120,10 +120,10 @@ class HelpFileWriter {
   void put(std::span<const uint8_t> bytes);
 
   // "QV1", the start-up window and eleven "0" characters where the patch goes.
-  void headerPlaceholder(const HelpWindow& startup);
+  void HeaderPlaceholder(const HelpWindow& startup);
   // A page end record (also the lead-in record): 0, 0, delay, settings.
-  void pageEnd(uint8_t delay, const PageSettings& settings);
-  void frameMark(uint8_t delay);
+  void PageEnd(uint8_t delay, const PageSettings& settings);
+  void FrameMark(uint8_t delay);
   // The display mode byte and the title, cut to 80 bytes in all.
   void titleRecord(std::span<const uint8_t> record);
   // A carriage return and one encoded window row.

@@ -33,7 +33,7 @@ Outcome startPage(CompileState& s, const pc::BoundedString<80>& titleRecord) {
   HelpTables& t = SharedHelpTables();
   if (t.pageCount >= MaximumPageCount())
     return Fail("Too many pages - contact author", compileStatus::structure);
-  s.writer.pageEnd(s.delay, s.settings);
+  s.writer.PageEnd(s.delay, s.settings);
   if (Outcome failure = checkPageSize(s)) return failure;
   s.pageOffsets[t.pageCount] = s.writer.position();
   ++t.pageCount;
@@ -61,7 +61,7 @@ Outcome categorySteps(CompileState& s, std::string_view operand) {
   if (name.size() > hlp::maxNameLength)
     return Fail(name + " : name too long", compileStatus::structure);
   uint8_t number = t.categoryCount;
-  s.nameCategory(number, name);
+  s.NameCategory(number, name);
 
   if (s.pass == Pass::scanning) {
     for (uint8_t k = 0; k + 1 < number; ++k)
@@ -72,11 +72,11 @@ Outcome categorySteps(CompileState& s, std::string_view operand) {
   }
 
   if (t.pageCount == 0) {
-    s.writer.headerPlaceholder(t.currentWindow);
+    s.writer.HeaderPlaceholder(t.currentWindow);
     s.pageStart = s.writer.position();
   }
   TitleText title;
-  if (Outcome failure = s.memories.parseTitle(afterName, title)) return failure;
+  if (Outcome failure = s.memories.ParseTitle(afterName, title)) return failure;
   if (Outcome failure = startPage(s, TitleRecord(title))) return failure;
   t.firstPages[number - 1] = t.pageCount;
   return std::nullopt;
@@ -104,7 +104,7 @@ Outcome PageDirective(CompileState& s, std::string_view operand) {
     return Fail(message, compileStatus::pageNumber);
   }
   TitleText title;
-  if (Outcome failure = s.memories.parseTitle(operand, title)) return failure;
+  if (Outcome failure = s.memories.ParseTitle(operand, title)) return failure;
   pc::BoundedString<80> record = title.text.empty() ? s.titleRecord : TitleRecord(title);
   if (Outcome failure = startPage(s, record)) return failure;
   s.autopage = false;
@@ -118,7 +118,7 @@ Outcome AutopageDirective(CompileState& s, std::string_view) {
 
 Outcome OverlayDirective(CompileState& s, std::string_view) {
   if (SharedHelpTables().categoryCount == 0) return needCategory();
-  s.writer.frameMark(s.delay);
+  s.writer.FrameMark(s.delay);
   s.rows = 0;
   return checkPageSize(s);
 }
@@ -168,25 +168,25 @@ Outcome CompileTextLine(CompileState& s, std::string_view line) {
   if (Outcome failure = s.memories.expand(s.mapped)) return failure;
   const HelpWindow& w = SharedHelpTables().currentWindow;
   if (Outcome failure =
-          EncodeLine(s.mapped, s.linkTargets(), w.innerWidth(), s.encoded, s.linkIndex()))
+          EncodeLine(s.mapped, s.LinkTargets(), w.InnerWidth(), s.encoded, s.LinkIndex()))
     return failure;
-  if (s.encoded.width > w.innerWidth()) {
-    std::string message = "Line too long. Max window width = " + std::to_string(w.innerWidth());
-    return Fail(message, compileStatus::pageSize, s.mapped.columnOf(size_t(s.encoded.overflow)));
+  if (s.encoded.width > w.InnerWidth()) {
+    std::string message = "Line too long. Max window width = " + std::to_string(w.InnerWidth());
+    return Fail(message, compileStatus::pageSize, s.mapped.ColumnOf(size_t(s.encoded.overflow)));
   }
-  PadLine(s.encoded, w.innerWidth());
+  PadLine(s.encoded, w.InnerWidth());
   s.writer.textLine(s.encoded.bytes);
   ++s.rows;
-  if (!s.autopage && s.rows > w.innerHeight())
+  if (!s.autopage && s.rows > w.InnerHeight())
     return Fail("Too many lines", compileStatus::pageSize);
-  if (s.autopage && s.rows >= w.innerHeight()) return startPage(s, s.titleRecord);
+  if (s.autopage && s.rows >= w.InnerHeight()) return startPage(s, s.titleRecord);
   return std::nullopt;
 }
 
 Outcome FinishHelpFile(CompileState& s, HelpFileEnd& end) {
   const HelpTables& t = SharedHelpTables();
   if (t.categoryCount == 0) return needCategory();
-  s.writer.pageEnd(s.delay, s.settings);
+  s.writer.PageEnd(s.delay, s.settings);
   if (Outcome failure = checkPageSize(s)) return failure;
   end.categoryCount = t.categoryCount;
   end.pageCount = t.pageCount;

@@ -29,7 +29,7 @@ struct HelpFileEnd {
   uint16_t pageCount = 0;
   uint32_t categoryTableOffset = 0;
   uint32_t pageTableOffset = 0;
-  std::array<uint8_t, hlp::headerPatchSize> patch() const {
+  std::array<uint8_t, hlp::headerPatchSize> Patch() const {
     return HeaderPatch(categoryCount, pageCount, categoryTableOffset, pageTableOffset);
   }
 };

@@ -39,10 +39,10 @@ SourceReader::SourceReader(DosFiles& dos, const EditorText& editor) : dos_(dos),
 }
 
 SourceReader::~SourceReader() {
-  closeAll();
+  CloseAll();
 }
 
-pc::FileName SourceReader::complete(std::string_view name) {
+pc::FileName SourceReader::Complete(std::string_view name) {
   return expandFileName(name, SourceExtension(), currentDrive(),
                         [this](uint8_t drive) { return dos_.currentDirectory(drive); });
 }
@@ -54,18 +54,18 @@ DosPlace SourceReader::here() {
   return place;
 }
 
-MainSource SourceReader::resolveMain(std::string_view givenName) {
+MainSource SourceReader::ResolveMain(std::string_view givenName) {
   pc::FileName editorName = editor_.fileName;
-  if (editorName.empty()) editorName = complete("NONAME");
+  if (editorName.empty()) editorName = Complete("NONAME");
   if (selectsEditor(givenName)) return {editorName, true};
-  pc::FileName full = complete(givenName);
+  pc::FileName full = Complete(givenName);
   if (editor_.present && pc::equalIgnoringCase(full.view(), editor_.fileName.view()))
     return {full, true};
   return {full, false};
 }
 
-void SourceReader::startPass() {
-  closeAll();
+void SourceReader::StartPass() {
+  CloseAll();
   warnings_.clear();
   readPosition_ = 0;
   errorPosition_ = 0;
@@ -73,12 +73,12 @@ void SourceReader::startPass() {
   readFailed_ = false;
 }
 
-void SourceReader::warn(std::string message) {
+void SourceReader::Warn(std::string message) {
   if (stack_.empty()) return;
   warnings_.push_back({current().name, current().lines, std::move(message)});
 }
 
-void SourceReader::closeAll() {
+void SourceReader::CloseAll() {
   for (SourceEntry& s : stack_) close(s);
   stack_.clear();
 }
@@ -88,7 +88,7 @@ void SourceReader::close(SourceEntry& s) {
   s.handle = 0;
 }
 
-Outcome SourceReader::openMain(const MainSource& main) {
+Outcome SourceReader::OpenMain(const MainSource& main) {
   if (!main.editor && pc::upperAscii(main.name.view()).find(".HLP") != std::string::npos) {
     std::string message = "Input filename not allowed : " + main.name.str();
     return FailPlain(message, compileStatus::directive);
@@ -103,12 +103,12 @@ Outcome SourceReader::openMain(const MainSource& main) {
 }
 
 Outcome SourceReader::include(std::string_view operand) {
-  if (depth() >= kMaxIncludeDepth)
+  if (Depth() >= kMaxIncludeDepth)
     return Fail("Too many nested include files", compileStatus::directive);
   size_t start = operand.find_first_not_of(' ');
   std::string_view name = start == std::string_view::npos ? "" : operand.substr(start);
   name = name.substr(0, name.find(' '));
-  pc::FileName full = complete(name);
+  pc::FileName full = Complete(name);
   bool editor = editor_.present && pc::equalIgnoringCase(full.view(), editor_.fileName.view());
   return push(full, editor);
 }
@@ -134,7 +134,7 @@ Outcome SourceReader::push(const pc::FileName& name, bool editor) {
   if (editor)
     atEnd_ = readPosition_ >= editor_.text.size();
   else
-    atEnd_ = diskAtEnd(stack_.back()) && !readFailed_;
+    atEnd_ = DiskAtEnd(stack_.back()) && !readFailed_;
   return std::nullopt;
 }
 
@@ -166,14 +166,14 @@ void SourceReader::load(SourceEntry& s) {
 
 // The whole file is in the buffer: once it is used up nothing more comes,
 // and a failed read shows.
-bool SourceReader::refill(SourceEntry& s) {
+bool SourceReader::Refill(SourceEntry& s) {
   s.position = s.filled = 0;
   return !s.readError;
 }
 
 // A text file ends with its last byte or at a Ctrl-Z.
-bool SourceReader::diskAtEnd(SourceEntry& s) {
-  if (s.position == s.filled && !refill(s)) readFailed_ = true;
+bool SourceReader::DiskAtEnd(SourceEntry& s) {
+  if (s.position == s.filled && !Refill(s)) readFailed_ = true;
   return s.position == s.filled || s.buffer[s.position] == kCtrlZ;
 }
 
@@ -182,13 +182,13 @@ Outcome SourceReader::readLine(std::string_view& line) {
   SourceEntry& s = stack_.back();
   ++s.lines;
   if (s.editor) {
-    readEditorLine(line);
+    ReadEditorLine(line);
     return std::nullopt;
   }
-  return readDiskLine(s, line);
+  return ReadDiskLine(s, line);
 }
 
-void SourceReader::readEditorLine(std::string_view& line) {
+void SourceReader::ReadEditorLine(std::string_view& line) {
   errorPosition_ = readPosition_;
   std::span<const uint8_t> text = editor_.text;
   size_t length = 0;
@@ -202,18 +202,18 @@ void SourceReader::readEditorLine(std::string_view& line) {
   atEnd_ = readPosition_ >= text.size();
 }
 
-Outcome SourceReader::readDiskLine(SourceEntry& s, std::string_view& line) {
+Outcome SourceReader::ReadDiskLine(SourceEntry& s, std::string_view& line) {
   const char* direct = nullptr;
   size_t length = 0;
   for (;;) {
-    if (s.position == s.filled && !refill(s)) readFailed_ = true;
+    if (s.position == s.filled && !Refill(s)) readFailed_ = true;
     if (s.position == s.filled) break;
     const uint8_t* from = s.buffer.data() + s.position;
     const uint8_t* end = s.buffer.data() + s.filled;
     const uint8_t* stop = from + findFirstOf3(from, size_t(end - from), '\r', '\n', kCtrlZ);
     auto found = size_t(stop - from);
     // A whole line with two more bytes behind it is taken where it is: the
-    // line end and the end test below cannot refill the buffer under it.
+    // line end and the end test below cannot Refill the buffer under it.
     if (length == 0 && end - stop > 2) {
       direct = reinterpret_cast<const char*>(from);
       length = std::min(found, kept_.size());
@@ -230,10 +230,10 @@ Outcome SourceReader::readDiskLine(SourceEntry& s, std::string_view& line) {
   line = std::string_view(direct ? direct : kept_.data(), length);
   if (s.position < s.filled && s.buffer[s.position] == '\r') {
     ++s.position;
-    if (s.position == s.filled && !refill(s)) readFailed_ = true;
+    if (s.position == s.filled && !Refill(s)) readFailed_ = true;
   }
   if (s.position < s.filled && s.buffer[s.position] == '\n') ++s.position;
-  atEnd_ = diskAtEnd(s);
+  atEnd_ = DiskAtEnd(s);
   if (readFailed_) {
     atEnd_ = true;
     return Fail("Error reading " + RelativeName(s.name.view(), here(), DirectoryCase::ignored),
@@ -242,19 +242,19 @@ Outcome SourceReader::readDiskLine(SourceEntry& s, std::string_view& line) {
   return std::nullopt;
 }
 
-bool SourceReader::finishSources() {
-  while (atEnd_ && depth() > 0) {
+bool SourceReader::FinishSources() {
+  while (atEnd_ && Depth() > 0) {
     close(stack_.back());
     stack_.pop_back();
     SourceEntry& below = stack_.back();
-    atEnd_ = below.editor ? readPosition_ >= editor_.text.size() : diskAtEnd(below);
+    atEnd_ = below.editor ? readPosition_ >= editor_.text.size() : DiskAtEnd(below);
   }
   if (!atEnd_) return false;
   close(stack_.back());  // the entry stays, with its line count, for a report
   return true;
 }
 
-uint32_t SourceReader::editorOffsetOf(int column) const {
+uint32_t SourceReader::EditorOffsetOf(int column) const {
   uint32_t offset = errorPosition_;
   std::span<const uint8_t> text = editor_.text;
   for (int kept = 0; offset < text.size(); ++offset) {

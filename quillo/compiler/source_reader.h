@@ -69,32 +69,32 @@ class SourceReader {
   SourceReader& operator=(const SourceReader&) = delete;
 
   // The full upper-case name of a source name, with the default extension.
-  pc::FileName complete(std::string_view name);
+  pc::FileName Complete(std::string_view name);
   DosPlace here();
   // Which source a name selects: "*" or "?" in it, or the editor's file name,
   // select the editor's text.
-  MainSource resolveMain(std::string_view givenName);
+  MainSource ResolveMain(std::string_view givenName);
 
   // Closes everything and starts the editor's text from its beginning.
-  void startPass();
+  void StartPass();
   // Opens the main source: a ".HLP" name and a missing file are refused.
-  Outcome openMain(const MainSource& main);
+  Outcome OpenMain(const MainSource& main);
   // "!INCLUDE": `operand` is the text after the keyword.
   Outcome include(std::string_view operand);
 
   // The next line of the current source, at most 255 characters, without
   // its line end; the line counter of the source goes up. The view stays
-  // valid until the next readLine or startPass.
+  // valid until the next readLine or StartPass.
   Outcome readLine(std::string_view& line);
   bool atEnd() const { return atEnd_; }
-  void endSource() { atEnd_ = true; }
+  void EndSource() { atEnd_ = true; }
   // Closes the include files that are used up and goes on in the source
   // below; true when the main source is used up too (the pass is over, and
   // its file is closed).
-  bool finishSources();
-  void closeAll();
+  bool FinishSources();
+  void CloseAll();
 
-  int depth() const { return int(stack_.size()) - 1; }  // -1 when nothing is open
+  int Depth() const { return int(stack_.size()) - 1; }  // -1 when nothing is open
   const SourceEntry& entry(int level) const { return stack_[size_t(level)]; }
   const SourceEntry& current() const { return stack_.back(); }
 
@@ -102,20 +102,20 @@ class SourceReader {
   // the lines the compiler warned of.
   const std::vector<CompileWarning>& warnings() const { return warnings_; }
   // A warning about the line just read from the current source.
-  void warn(std::string message);
+  void Warn(std::string message);
 
   // Buffer offset of the start of the last line read from the editor's text,
   // and of a character of that line.
-  uint32_t errorPosition() const { return errorPosition_; }
-  uint32_t editorOffsetOf(int column) const;
+  uint32_t ErrorPosition() const { return errorPosition_; }
+  uint32_t EditorOffsetOf(int column) const;
 
  private:
   Outcome push(const pc::FileName& name, bool editor);
-  Outcome readDiskLine(SourceEntry& s, std::string_view& line);
-  void readEditorLine(std::string_view& line);
+  Outcome ReadDiskLine(SourceEntry& s, std::string_view& line);
+  void ReadEditorLine(std::string_view& line);
   void load(SourceEntry& s);    // reads and closes the file
-  bool refill(SourceEntry& s);  // false on a read error
-  bool diskAtEnd(SourceEntry& s);
+  bool Refill(SourceEntry& s);  // false on a read error
+  bool DiskAtEnd(SourceEntry& s);
   void close(SourceEntry& s);
 
   DosFiles& dos_;

@@ -67,7 +67,7 @@ class Encoder {
 
  private:
   Outcome fail(std::string_view message, size_t at) const {
-    return Fail(message, compileStatus::directive, line_.columnOf(at));
+    return Fail(message, compileStatus::directive, line_.ColumnOf(at));
   }
 
   uint8_t categoryNumber(const std::string& name) const {
@@ -258,7 +258,7 @@ Outcome ConvertTildes(std::string_view source, MappedLine& line) {
   return std::nullopt;
 }
 
-void CategoryIndex::build(std::span<const CategoryName> names) {
+void CategoryIndex::Build(std::span<const CategoryName> names) {
   numbers_.clear();
   for (size_t k = 0; k < names.size(); ++k) numbers_.emplace(names[k].str(), uint8_t(k + 1));
 }

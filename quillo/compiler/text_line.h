@@ -33,7 +33,7 @@ Outcome ConvertTildes(std::string_view source, MappedLine& line);
 // so that a link need not be looked for among all the names.
 class CategoryIndex {
  public:
-  void build(std::span<const CategoryName> names);
+  void Build(std::span<const CategoryName> names);
   // 0 when the name is not there.
   uint8_t find(const std::string& name) const;
 

@@ -24,7 +24,7 @@ std::string_view trimBlanks(std::string_view s) {
 
 }  // namespace
 
-int MappedLine::columnOf(size_t i) const {
+int MappedLine::ColumnOf(size_t i) const {
   if (i < text.size()) return origin[i];
   return text.empty() ? 0 : origin[text.size() - 1] + 1;
 }
@@ -47,7 +47,7 @@ Outcome TextMemories::define(std::string_view definition) {
   if (name.empty() || !std::all_of(name.begin(), name.end(), IsCategoryNameChar))
     return Fail(name + "invalid name. Use A..Z,0..9", compileStatus::structure);
   TitleText text;
-  if (Outcome failure = parseTitle(definition, text)) return failure;
+  if (Outcome failure = ParseTitle(definition, text)) return failure;
 
   int slot = find(name);
   if (slot < 0) {
@@ -100,7 +100,7 @@ Outcome TextMemories::expand(pc::Line& text) const {
   return std::nullopt;
 }
 
-Outcome TextMemories::parseTitle(std::string_view rest, TitleText& title) const {
+Outcome TextMemories::ParseTitle(std::string_view rest, TitleText& title) const {
   size_t open = rest.find('"');
   std::string remainder(rest);
   title = TitleText{};

@@ -51,7 +51,7 @@ struct MappedLine {
     text.append(c);
   }
   // The source column of byte i; past the end, the column after the last byte.
-  int columnOf(size_t i) const;
+  int ColumnOf(size_t i) const;
 };
 
 // A title as "!CATEGORY", "!PAGE" and text memory definitions take it: the
@@ -75,7 +75,7 @@ class TextMemories {
   Outcome expand(MappedLine& line) const;
   Outcome expand(pc::Line& text) const;
 
-  Outcome parseTitle(std::string_view rest, TitleText& title) const;
+  Outcome ParseTitle(std::string_view rest, TitleText& title) const;
 
  private:
   // The entry of a name, or -1.

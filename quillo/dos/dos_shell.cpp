@@ -43,15 +43,15 @@ constexpr uint16_t kExecScratchBytes = 0x110;
 constexpr size_t kMaxTail = 126;
 
 void int21(pc::Regs& r) {
-  machine().interrupt(0x21, r);
+  Machine().interrupt(0x21, r);
 }
 
 // Starts `program` with `tail` through DOS (4Bh); the DOS error, or 0.
 uint16_t Exec(std::string_view program, std::string_view tail) {
   DosScratch scratch(kExecScratchBytes, DosScratch::Source::dosOrProgramBlock);
-  if (!scratch.usable()) return 8;
-  pc::Memory& memory = machine().memory();
-  const pc::FarPtr at = scratch.area();
+  if (!scratch.Usable()) return 8;
+  pc::Memory& memory = Machine().memory();
+  const pc::FarPtr at = scratch.Area();
   auto offset = [&](uint16_t o) { return uint16_t(at.offset + o); };
 
   program = program.substr(0, kTailOffset - 1);
@@ -116,13 +116,13 @@ uint8_t& SavedAttribute() {
 bool FileExists(std::string_view name) {
   if (name.empty()) return false;
   DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dosOrProgramBlock);
-  return scratch.usable() && DosFiles(scratch).opens(name);
+  return scratch.Usable() && DosFiles(scratch).opens(name);
 }
 
 void MemoryCheck(uint32_t bytes) {
-  if (uint32_t(largestFreeBlock()) * 16 >= bytes) return;
+  if (uint32_t(LargestFreeBlock()) * 16 >= bytes) return;
   WriteLn(kNotEnoughMemory);
-  machine().tellHost(std::string(kNotEnoughMemory));
+  Machine().tellHost(std::string(kNotEnoughMemory));
   pc::Regs r;
   r.ax = 0x4C00;
   int21(r);

@@ -16,7 +16,7 @@ constexpr std::string_view kInvalidDirectory = "Invalid directory";
 constexpr std::string_view kInvalidDrive = "Invalid drive specification";
 
 pc::Regs Dos(pc::Regs r) {
-  machine().interrupt(0x21, r);
+  Machine().interrupt(0x21, r);
   return r;
 }
 
@@ -54,9 +54,9 @@ std::optional<std::string_view> ChangeDirectoryArgument(std::string_view line) {
 
 bool ChangeDirectory(std::string_view path) {
   DosScratch scratch(DosFiles::nameSize, DosScratch::Source::dosOrProgramBlock);
-  if (!scratch.usable() || path.size() >= DosFiles::nameSize) return false;
-  pc::Memory& memory = machine().memory();
-  const pc::FarPtr at = scratch.area();
+  if (!scratch.Usable() || path.size() >= DosFiles::nameSize) return false;
+  pc::Memory& memory = Machine().memory();
+  const pc::FarPtr at = scratch.Area();
   memory.write(at.segment, at.offset, path.data(), path.size());
   memory.setByte(at.segment, uint16_t(at.offset + path.size()), 0);
   pc::Regs r;
@@ -97,7 +97,7 @@ uint8_t SelectDrive(uint8_t drive) {
 
 std::optional<std::string> DriveDirectoryText(uint8_t drive) {
   DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dosOrProgramBlock);
-  if (!scratch.usable()) return std::nullopt;
+  if (!scratch.Usable()) return std::nullopt;
   std::optional<std::string> directory = DosFiles(scratch).currentDirectory(drive);
   if (!directory) return std::nullopt;
   return std::string{char('A' + drive), ':', '\\'} + *directory;

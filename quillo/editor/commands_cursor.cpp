@@ -12,86 +12,86 @@ namespace quillo {
 namespace {
 
 bool isDelimiter(int cell) {
-  if (isFillerCell(cell)) return true;
-  uint8_t c = lineCell(cell);
-  return c == 0 || wordDelimiters().find(char(c)) != std::string_view::npos;
+  if (IsFillerCell(cell)) return true;
+  uint8_t c = LineCell(cell);
+  return c == 0 || WordDelimiters().find(char(c)) != std::string_view::npos;
 }
 
 bool isTextDelimiter(uint8_t c) {
-  return c == 0 || c == 13 || c == 10 || wordDelimiters().find(char(c)) != std::string_view::npos;
+  return c == 0 || c == 13 || c == 10 || WordDelimiters().find(char(c)) != std::string_view::npos;
 }
 
 // The cursor line written back; false when that failed.
 bool leaveLine() {
-  loadCursorLine();
-  return writeBackLine();
+  LoadCursorLine();
+  return WriteBackLine();
 }
 
 void moveLines(int count) {
   if (!leaveLine()) return;
-  EditorWorkspace& ws = sessionWorkspace();
+  EditorWorkspace& ws = SessionWorkspace();
   int moved = 0;
-  uint16_t target = linesAway(ws.currentLine, count, &moved);
-  if (moved != 0) gotoLine(target, cursorCell());
+  uint16_t target = LinesAway(ws.currentLine, count, &moved);
+  if (moved != 0) GotoLine(target, CursorCell());
 }
 
 void page(int direction) {
   if (!leaveLine()) return;
-  EditorWorkspace& ws = sessionWorkspace();
-  int lines = std::max(1, runState().textRows - 1) * direction;
-  uint16_t top = linesAway(ws.topLine, lines);
-  uint16_t current = linesAway(ws.currentLine, lines);
-  int cell = cursorCell();
-  discardLineBuffer();
-  setWindowTop(top, current);
-  runState().cursorCell = uint8_t(cell);
-  loadCursorLine();
+  EditorWorkspace& ws = SessionWorkspace();
+  int lines = std::max(1, RunState().textRows - 1) * direction;
+  uint16_t top = LinesAway(ws.topLine, lines);
+  uint16_t current = LinesAway(ws.currentLine, lines);
+  int cell = CursorCell();
+  DiscardLineBuffer();
+  SetWindowTop(top, current);
+  RunState().cursorCell = uint8_t(cell);
+  LoadCursorLine();
 }
 
 }  // namespace
 
 void CmdCharacterLeft() {
-  int cell = cursorCell();
+  int cell = CursorCell();
   if (cell == 0) return;
   --cell;
-  while (cell > 0 && isFillerCell(cell)) --cell;
-  runState().cursorCell = uint8_t(cell);
+  while (cell > 0 && IsFillerCell(cell)) --cell;
+  RunState().cursorCell = uint8_t(cell);
 }
 
 void CmdCharacterRight() {
-  if (cursorCell() < kLineCells - 1) setCursorCell(cursorCell() + 1);
+  if (CursorCell() < kLineCells - 1) SetCursorCell(CursorCell() + 1);
 }
 
 void CmdWordRight() {
-  int end = lineTextCells();
-  int cell = cursorCell();
+  int end = LineTextCells();
+  int cell = CursorCell();
   if (cell < end) {
     while (cell < end && !isDelimiter(cell)) ++cell;
     while (cell < end && isDelimiter(cell)) ++cell;
-    setCursorCell(cell);
+    SetCursorCell(cell);
     return;
   }
   if (!leaveLine()) return;
-  const uint8_t* text = sessionText();
-  uint32_t p = nextLineStart(sessionWorkspace().currentLine);
-  while (p < sessionTextLength() && isTextDelimiter(text[p])) ++p;
-  if (p < sessionTextLength()) gotoOffset(uint16_t(p));
+  const uint8_t* text = SessionText();
+  uint32_t p = NextLineStart(SessionWorkspace().currentLine);
+  while (p < SessionTextLength() && isTextDelimiter(text[p])) ++p;
+  if (p < SessionTextLength()) GotoOffset(uint16_t(p));
 }
 
 void CmdWordLeft() {
-  int cell = std::min(cursorCell(), lineTextCells());
+  int cell = std::min(CursorCell(), LineTextCells());
   while (cell > 0 && isDelimiter(cell - 1)) --cell;
   if (cell == 0) {
-    if (sessionWorkspace().currentLine == 0 || !leaveLine()) {
-      setCursorCell(0);
+    if (SessionWorkspace().currentLine == 0 || !leaveLine()) {
+      SetCursorCell(0);
       return;
     }
-    gotoLine(previousLineStart(sessionWorkspace().currentLine), 0);
-    setCursorCell(lineTextCells());
+    GotoLine(PreviousLineStart(SessionWorkspace().currentLine), 0);
+    SetCursorCell(LineTextCells());
     return;
   }
   while (cell > 0 && !isDelimiter(cell - 1)) --cell;
-  setCursorCell(cell);
+  SetCursorCell(cell);
 }
 
 void CmdLineUp() {
@@ -102,19 +102,19 @@ void CmdLineDown() {
 }
 
 void CmdScrollUp() {
-  EditorWorkspace& ws = sessionWorkspace();
+  EditorWorkspace& ws = SessionWorkspace();
   EditorRunState& run = ws.run;
   if (ws.topLine == 0) return;
-  bool lineMoves = run.cursorRow + 1 > cursorRowLimit();
+  bool lineMoves = run.cursorRow + 1 > CursorRowLimit();
   if (lineMoves && !leaveLine()) return;
-  ws.topLine = previousLineStart(ws.topLine);
+  ws.topLine = PreviousLineStart(ws.topLine);
   scrollRows(-1);
   if (lineMoves) {
-    int cell = cursorCell();
-    discardLineBuffer();
-    ws.currentLine = previousLineStart(ws.currentLine);
+    int cell = CursorCell();
+    DiscardLineBuffer();
+    ws.currentLine = PreviousLineStart(ws.currentLine);
     run.cursorCell = uint8_t(cell);
-    loadCursorLine();
+    LoadCursorLine();
   } else {
     ++run.cursorRow;
   }
@@ -122,22 +122,22 @@ void CmdScrollUp() {
 }
 
 void CmdScrollDown() {
-  EditorWorkspace& ws = sessionWorkspace();
+  EditorWorkspace& ws = SessionWorkspace();
   EditorRunState& run = ws.run;
   int bottom = run.textRows - 1;
   int moved = 0;
-  linesAway(ws.topLine, bottom, &moved);
-  if (moved < bottom || isLastLine(ws.topLine)) return;
+  LinesAway(ws.topLine, bottom, &moved);
+  if (moved < bottom || IsLastLine(ws.topLine)) return;
   bool lineMoves = run.cursorRow == 0;
   if (lineMoves && !leaveLine()) return;
-  ws.topLine = uint16_t(nextLineStart(ws.topLine));
+  ws.topLine = uint16_t(NextLineStart(ws.topLine));
   scrollRows(1);
   if (lineMoves) {
-    int cell = cursorCell();
-    discardLineBuffer();
-    ws.currentLine = uint16_t(nextLineStart(ws.currentLine));
+    int cell = CursorCell();
+    DiscardLineBuffer();
+    ws.currentLine = uint16_t(NextLineStart(ws.currentLine));
     run.cursorCell = uint8_t(cell);
-    loadCursorLine();
+    LoadCursorLine();
   } else {
     --run.cursorRow;
   }
@@ -152,34 +152,34 @@ void CmdPageDown() {
 }
 
 void CmdStartOfLine() {
-  setCursorCell(0);
+  SetCursorCell(0);
 }
 void CmdEndOfLine() {
-  setCursorCell(lineTextCells());
+  SetCursorCell(LineTextCells());
 }
 
 void CmdTopOfWindow() {
-  if (leaveLine()) gotoLine(sessionWorkspace().topLine, cursorCell());
+  if (leaveLine()) GotoLine(SessionWorkspace().topLine, CursorCell());
 }
 
 void CmdBottomOfWindow() {
-  if (leaveLine()) gotoLine(lineOnRow(cursorRowLimit()), cursorCell());
+  if (leaveLine()) GotoLine(LineOnRow(CursorRowLimit()), CursorCell());
 }
 
 void CmdStartOfText() {
-  if (leaveLine()) gotoLine(0, 0);
+  if (leaveLine()) GotoLine(0, 0);
 }
 
 void CmdEndOfText() {
   if (!leaveLine()) return;
-  gotoLine(lineStartOf(sessionTextLength()), 0);
-  setCursorCell(lineTextCells());
+  GotoLine(LineStartOf(SessionTextLength()), 0);
+  SetCursorCell(LineTextCells());
 }
 
 void CmdPreviousPosition() {
   if (!leaveLine()) return;
-  const EditorPosition& older = sessionWorkspace().history[0];
-  gotoLine(std::min(older.lineStart, sessionTextLength()), older.cell);
+  const EditorPosition& older = SessionWorkspace().history[0];
+  GotoLine(std::min(older.lineStart, SessionTextLength()), older.cell);
 }
 
 }  // namespace quillo

@@ -13,66 +13,66 @@ namespace {
 constexpr uint8_t kBlank = ' ';
 
 bool isDelimiterCharacter(uint8_t c) {
-  return c == 0 || wordDelimiters().find(char(c)) != std::string_view::npos;
+  return c == 0 || WordDelimiters().find(char(c)) != std::string_view::npos;
 }
 
 // Joins the next line to the cursor line; the cursor goes to the join.
 void joinNextLine() {
-  loadCursorLine();
-  if (!writeBackLine()) return;
-  uint16_t start = sessionWorkspace().currentLine;
-  if (isLastLine(start)) return;
-  uint16_t end = lineContentEnd(start);
-  removeBytes(end, uint16_t(nextLineStart(start) - end));
-  gotoOffset(end);
+  LoadCursorLine();
+  if (!WriteBackLine()) return;
+  uint16_t start = SessionWorkspace().currentLine;
+  if (IsLastLine(start)) return;
+  uint16_t end = LineContentEnd(start);
+  removeBytes(end, uint16_t(NextLineStart(start) - end));
+  GotoOffset(end);
 }
 
 // Removes `count` characters from the cursor on (a blank enters at the end
 // for each).
 void removeCharacters(int count) {
   uint8_t chars[kLineCells];
-  int n = lineCharacters(chars);
-  int index = charactersBefore(cursorCell());
+  int n = LineCharacters(chars);
+  int index = CharactersBefore(CursorCell());
   count = std::min(count, n - index);
   if (count <= 0) return;
   std::copy(chars + index + count, chars + n, chars + index);
   std::fill(chars + n - count, chars + n, kBlank);
-  setLineCharacters(chars, n);
-  lineChanged();
+  SetLineCharacters(chars, n);
+  LineChanged();
 }
 
 }  // namespace
 
 void CmdDeleteCharacter() {
-  removeLineCell(cursorCell());
+  RemoveLineCell(CursorCell());
 }
 
 void CmdDeleteCharacterLeft() {
-  int cell = cursorCell();
+  int cell = CursorCell();
   if (cell == 0) {
-    EditorWorkspace& ws = sessionWorkspace();
-    if (ws.currentLine == 0 || !writeBackLine()) return;
-    gotoLine(previousLineStart(ws.currentLine), 0);
-    setCursorCell(lineTextCells());
+    EditorWorkspace& ws = SessionWorkspace();
+    if (ws.currentLine == 0 || !WriteBackLine()) return;
+    GotoLine(PreviousLineStart(ws.currentLine), 0);
+    SetCursorCell(LineTextCells());
     joinNextLine();
     return;
   }
   --cell;
-  while (cell > 0 && isFillerCell(cell)) --cell;  // to the tab the fillers belong to
-  uint16_t index = charactersBefore(cell);
-  removeLineCell(cell);
-  setCursorCell(cellOfCharacter(index));
+  while (cell > 0 && IsFillerCell(cell)) --cell;  // to the tab the fillers belong to
+  uint16_t index = CharactersBefore(cell);
+  RemoveLineCell(cell);
+  SetCursorCell(CellOfCharacter(index));
 }
 
 void CmdDeleteWord() {
-  int cell = cursorCell();
-  if (cell >= lineTextCells()) {
+  int cell = CursorCell();
+  if (cell >= LineTextCells()) {
     joinNextLine();
     return;
   }
   uint8_t chars[kLineCells];
-  int n = lineCharacters(chars);
-  int index = charactersBefore(cell);
+  int n = LineCharacters(chars);
+  int index = CharactersBefore(cell);
   int end = index;
   if (chars[index] == kBlank) {
     while (end < n && chars[end] == kBlank) ++end;
@@ -86,24 +86,24 @@ void CmdDeleteWord() {
 
 void CmdDeleteToEndOfLine() {
   uint16_t at = 0;
-  if (!cursorTextPosition(at)) return;
-  int cell = cursorCell();
-  uint16_t end = lineContentEnd(sessionWorkspace().currentLine);
+  if (!CursorTextPosition(at)) return;
+  int cell = CursorCell();
+  uint16_t end = LineContentEnd(SessionWorkspace().currentLine);
   if (at >= end) return;
   removeBytes(at, uint16_t(end - at));
-  runState().cursorCell = uint8_t(cell);
-  loadCursorLine();
+  RunState().cursorCell = uint8_t(cell);
+  LoadCursorLine();
 }
 
 void CmdDeleteLine() {
-  EditorWorkspace& ws = sessionWorkspace();
-  discardLineBuffer();  // its changes go with the line
+  EditorWorkspace& ws = SessionWorkspace();
+  DiscardLineBuffer();  // its changes go with the line
   uint16_t start = ws.currentLine;
-  uint16_t end = isLastLine(start) ? lineContentEnd(start) : uint16_t(nextLineStart(start));
-  runState().cursorCell = 0;
+  uint16_t end = IsLastLine(start) ? LineContentEnd(start) : uint16_t(NextLineStart(start));
+  RunState().cursorCell = 0;
   if (end > start) removeBytes(start, uint16_t(end - start));
-  markModified();
-  loadCursorLine();
+  MarkModified();
+  LoadCursorLine();
 }
 
 }  // namespace quillo

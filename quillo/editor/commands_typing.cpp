@@ -13,29 +13,29 @@ namespace {
 constexpr uint8_t kTab = 9, kBlank = ' ';
 
 bool insertMode() {
-  return sessionEditor().options & editorOption::insert;
+  return SessionEditor().options & editorOption::insert;
 }
 
 void toggleOption(uint8_t option) {
-  sessionEditor().options ^= option;
-  requestStatusRedraw();
+  SessionEditor().options ^= option;
+  RequestStatusRedraw();
 }
 
 // The column where the next word starts in the line above, from `cell`, by
 // the word-right rules with tab, blank and filler as the only delimiters;
 // -1 on the first line.
 int alignmentColumn(int cell) {
-  uint16_t current = sessionWorkspace().currentLine;
+  uint16_t current = SessionWorkspace().currentLine;
   if (current == 0) return -1;
-  uint16_t above = previousLineStart(current);
-  uint16_t end = lineContentEnd(above);
+  uint16_t above = PreviousLineStart(current);
+  uint16_t end = LineContentEnd(above);
   uint8_t cells[kLineCells];
   bool filler[kLineCells];
   int used = std::min(
-      layoutLine(sessionText() + above, std::min<int>(end - above, kLineCells), cells, filler),
+      LayoutLine(SessionText() + above, std::min<int>(end - above, kLineCells), cells, filler),
       kLineCells);
   auto delimiter = [&](int c) {
-    return filler[c] || indentDelimiters().find(char(cells[c])) != std::string_view::npos;
+    return filler[c] || IndentDelimiters().find(char(cells[c])) != std::string_view::npos;
   };
   int textEnd = used;
   while (textEnd > 0 && (filler[textEnd - 1] || cells[textEnd - 1] == kBlank)) --textEnd;
@@ -47,82 +47,82 @@ int alignmentColumn(int cell) {
 }
 
 void alignWithLineAbove() {
-  int cell = cursorCell();
+  int cell = CursorCell();
   int target = alignmentColumn(cell);
   if (target < 0) return;
   if (!insertMode()) {
-    setCursorCell(target);
+    SetCursorCell(target);
     return;
   }
   if (target <= cell) return;
-  uint16_t index = charactersBefore(cell);
-  for (int i = cell; i < target; ++i) insertLineCell(cell, kBlank);
-  setCursorCell(cellOfCharacter(uint16_t(index + target - cell)));
+  uint16_t index = CharactersBefore(cell);
+  for (int i = cell; i < target; ++i) InsertLineCell(cell, kBlank);
+  SetCursorCell(CellOfCharacter(uint16_t(index + target - cell)));
 }
 
 // Splits the cursor line at the cursor (at most the end of its text) with a
 // CR LF; the blanks before the split are dropped. False when it failed.
 bool splitLine() {
   uint16_t at = 0;
-  if (!cursorTextPosition(at)) return false;
-  uint16_t start = sessionWorkspace().currentLine;
+  if (!CursorTextPosition(at)) return false;
+  uint16_t start = SessionWorkspace().currentLine;
   uint16_t blanks = 0;
-  while (at - blanks > start && sessionText()[at - blanks - 1] == kBlank) ++blanks;
+  while (at - blanks > start && SessionText()[at - blanks - 1] == kBlank) ++blanks;
   static constexpr uint8_t kLineEnd[] = {13, 10};
-  if (!insertBytes(at, kLineEnd, 2)) return false;
+  if (!InsertBytes(at, kLineEnd, 2)) return false;
   if (blanks) removeBytes(uint16_t(at - blanks), blanks);
   return true;
 }
 
 bool startsWithBlank(uint16_t lineStart) {
-  if (lineStart >= lineContentEnd(lineStart)) return false;
-  uint8_t c = sessionText()[lineStart];
+  if (lineStart >= LineContentEnd(lineStart)) return false;
+  uint8_t c = SessionText()[lineStart];
   return c == kBlank || c == kTab;
 }
 
 }  // namespace
 
-void typeCharacter(uint8_t c) {
-  int cell = cursorCell();
+void TypeCharacter(uint8_t c) {
+  int cell = CursorCell();
   if (cell >= kBellCell) {
-    ringBell();
+    RingBell();
     return;
   }
-  uint16_t index = charactersBefore(cell);
+  uint16_t index = CharactersBefore(cell);
   if (insertMode())
-    insertLineCell(cell, c);
+    InsertLineCell(cell, c);
   else
-    setLineCell(cell, c);
-  setCursorCell(cellOfCharacter(uint16_t(index + 1)));
+    SetLineCell(cell, c);
+  SetCursorCell(CellOfCharacter(uint16_t(index + 1)));
 }
 
 void CmdNewLine() {
-  EditorWorkspace& ws = sessionWorkspace();
+  EditorWorkspace& ws = SessionWorkspace();
   if (!insertMode()) {
-    loadCursorLine();
-    if (!writeBackLine()) return;
-    if (isLastLine(ws.currentLine))
-      setCursorCell(0);
+    LoadCursorLine();
+    if (!WriteBackLine()) return;
+    if (IsLastLine(ws.currentLine))
+      SetCursorCell(0);
     else
-      gotoLine(uint16_t(nextLineStart(ws.currentLine)), 0);
+      GotoLine(uint16_t(NextLineStart(ws.currentLine)), 0);
     return;
   }
   uint16_t above = ws.currentLine;
   if (!splitLine()) return;
-  gotoLine(uint16_t(nextLineStart(above)), 0);
-  if ((sessionEditor().options & editorOption::autoIndent) && startsWithBlank(above))
+  GotoLine(uint16_t(NextLineStart(above)), 0);
+  if ((SessionEditor().options & editorOption::autoIndent) && startsWithBlank(above))
     alignWithLineAbove();
 }
 
 void CmdInsertLineBreak() {
-  int cell = cursorCell();
+  int cell = CursorCell();
   if (!splitLine()) return;
-  gotoLine(sessionWorkspace().currentLine, cell);
+  GotoLine(SessionWorkspace().currentLine, cell);
 }
 
 void CmdTab() {
-  if (sessionEditor().options & editorOption::tabMode)
-    typeCharacter(kTab);
+  if (SessionEditor().options & editorOption::tabMode)
+    TypeCharacter(kTab);
   else
     alignWithLineAbove();
 }
@@ -138,21 +138,21 @@ void CmdTabMode() {
 }
 
 void CmdRestoreLine() {
-  reloadCursorLine();
-  markModified();
+  ReloadCursorLine();
+  MarkModified();
 }
 
 void CmdLiteral() {
-  uint8_t key = nextKey();
+  uint8_t key = NextKey();
   if (key == 0) {
-    nextKey();  // an extended key: its scan code is no character
+    NextKey();  // an extended key: its scan code is no character
     return;
   }
-  if (key != kBlank) typeCharacter(key);
+  if (key != kBlank) TypeCharacter(key);
 }
 
 void CmdDone() {
-  endRun(-1);
+  EndRun(-1);
 }
 
 }  // namespace quillo

@@ -9,8 +9,8 @@
 //   - the side block: `fileName`, `pendingKeys`, `reservedList`, the default
 //     extension and the EditorConfig and EditorScreen records.
 // Pointer fields are plain C++ pointers into the PC memory mapping
-// (machine().memory()), so the editor and its readers work on the text as a
-// flat array; editorFarAddress() (editor_storage.h) gives the segment:offset
+// (Machine().memory()), so the editor and its readers work on the text as a
+// flat array; EditorFarAddress() (editor_storage.h) gives the segment:offset
 // a DOS call needs. They stay valid as long as the PC does.
 //
 // The program has one editor: theEditor() is that record. The editing shell

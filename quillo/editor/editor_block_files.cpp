@@ -35,7 +35,7 @@ ReadBlockOutcome ReadBlockFile(DosFiles& files, const TextChanges& text, std::st
     files.close(handle);
     return ReadBlockOutcome::outOfSpace;
   }
-  DosResult got = files.read(handle, editorFarAddress(text.bytes() + at), gap);
+  DosResult got = files.read(handle, EditorFarAddress(text.bytes() + at), gap);
   files.close(handle);
   if (!got.ok() || got.value == gap) {
     text.removeBytes(at, gap);
@@ -47,7 +47,7 @@ ReadBlockOutcome ReadBlockFile(DosFiles& files, const TextChanges& text, std::st
   // A file of LF lines or in UTF-8 goes in as the CR LF code page 437 text
   // the rest of the text is.
   const std::string_view read(reinterpret_cast<const char*>(start), n);
-  if (const TextFormat format = DetectTextFormat(read); !format.isDosText()) {
+  if (const TextFormat format = DetectTextFormat(read); !format.IsDosText()) {
     const std::string decoded = DecodeHostText(read, format).text;
     if (decoded.size() >= gap) {
       text.removeBytes(at, gap);
@@ -65,13 +65,13 @@ namespace {
 
 // Writes the block and its Ctrl-Z to an open handle and closes it (and, for a
 // file, writes it through to the disk first). A file that lacks only the
-// Ctrl-Z is complete.
+// Ctrl-Z is Complete.
 WriteBlockOutcome writeAndClose(DosFiles& files, uint16_t handle, uint8_t* text, uint16_t begin,
                                 uint16_t end, bool commit) {
   uint16_t n = end - begin;
   uint8_t behind = text[end];
   text[end] = kCtrlZ;
-  DosResult wrote = files.write(handle, editorFarAddress(text + begin), uint16_t(n + 1));
+  DosResult wrote = files.write(handle, EditorFarAddress(text + begin), uint16_t(n + 1));
   text[end] = behind;
   bool committed = !commit || files.commit(handle).ok();
   DosResult closed = files.close(handle);
@@ -83,7 +83,7 @@ WriteBlockOutcome writeAndClose(DosFiles& files, uint16_t handle, uint8_t* text,
 // A new file next to `name` that nothing else uses.
 std::optional<std::pair<std::string, uint16_t>> createScratch(DosFiles& files,
                                                               std::string_view name) {
-  for (const std::string& candidate : scratchNames(name)) {
+  for (const std::string& candidate : ScratchNames(name)) {
     DosResult created = files.createNew(candidate);
     if (created.ok()) return std::pair(candidate, created.value);
   }
@@ -93,12 +93,12 @@ std::optional<std::pair<std::string, uint16_t>> createScratch(DosFiles& files,
 }  // namespace
 
 // The block goes to a scratch file beside the target first, and takes the
-// target's name in one step once it is complete: an old file of that name is
+// target's name in one step once it is Complete: an old file of that name is
 // either still there, whole, or replaced, whatever happens on the way. A
 // device gets the block directly.
 WriteBlockOutcome WriteBlockFile(DosFiles& files, uint8_t* text, std::string_view name,
                                  uint16_t begin, uint16_t end) {
-  if (namesDevice(name)) {
+  if (NamesDevice(name)) {
     DosResult created = files.create(name);
     if (!created.ok()) return WriteBlockOutcome::cannotCreate;
     return writeAndClose(files, created.value, text, begin, end, false);
@@ -113,7 +113,7 @@ WriteBlockOutcome WriteBlockFile(DosFiles& files, uint8_t* text, std::string_vie
     files.remove(scratch->first);
     return outcome;
   }
-  if (!files.renameReplacing(scratch->first, name).ok()) {
+  if (!files.RenameReplacing(scratch->first, name).ok()) {
     files.remove(scratch->first);
     return WriteBlockOutcome::cannotCreate;
   }
@@ -128,10 +128,10 @@ namespace {
 // Asks for the block file name; nothing when the answer is empty or the
 // prompt was abandoned.
 bool askBlockFileName(std::string_view label, std::string& name) {
-  EditorWorkspace& ws = sessionWorkspace();
-  if (promptInput(label, ws.promptFileName) != PromptResult::accepted) return false;
+  EditorWorkspace& ws = SessionWorkspace();
+  if (PromptInput(label, ws.promptFileName) != PromptResult::accepted) return false;
   if (ws.promptFileName.empty()) return false;
-  name = ExpandFileName(sessionEditor(), ws.promptFileName).str();
+  name = ExpandFileName(SessionEditor(), ws.promptFileName).str();
   return true;
 }
 
@@ -139,55 +139,55 @@ bool askBlockFileName(std::string_view label, std::string& name) {
 
 void CmdReadBlock() {
   uint16_t at = 0;
-  if (!cursorTextPosition(at)) return;
-  EditorControl& e = sessionEditor();
+  if (!CursorTextPosition(at)) return;
+  EditorControl& e = SessionEditor();
   for (;;) {
     std::string name;
     if (!askBlockFileName("Read block from file", name)) return;
-    DosScratch scratch = editorDosScratch(e);
+    DosScratch scratch = EditorDosScratch(e);
     DosFiles files(scratch);
     uint16_t inserted = 0;
-    switch (ReadBlockFile(files, sessionTextChanges(), name, at, freeRoom(), inserted)) {
+    switch (ReadBlockFile(files, SessionTextChanges(), name, at, FreeRoom(), inserted)) {
       case ReadBlockOutcome::notFound:
-        showMessage("File " + name + " not found");
+        ShowMessage("File " + name + " not found");
         continue;
       case ReadBlockOutcome::readError:
-        markModified();
-        showMessage("Error reading file " + name);
+        MarkModified();
+        ShowMessage("Error reading file " + name);
         return;
       case ReadBlockOutcome::outOfSpace:
-        markModified();
-        showMessage("ERROR: Out of space");
+        MarkModified();
+        ShowMessage("ERROR: Out of space");
         return;
       case ReadBlockOutcome::inserted:
-        markModified();
+        MarkModified();
         e.blockBegin = at;
         e.blockEnd = uint16_t(at + inserted);
         e.options |= editorOption::blockVisible;
-        discardLineBuffer();
-        gotoOffset(at);
-        requestRedraw();
+        DiscardLineBuffer();
+        GotoOffset(at);
+        RequestRedraw();
         return;
     }
   }
 }
 
 void CmdWriteBlock() {
-  EditorControl& e = sessionEditor();
+  EditorControl& e = SessionEditor();
   if (!(e.options & editorOption::blockVisible) || e.blockBegin >= e.blockEnd) return;
-  if (!writeBackLine()) return;
+  if (!WriteBackLine()) return;
   for (;;) {
     std::string name;
     if (!askBlockFileName("Write block to file", name)) return;
-    DosScratch scratch = editorDosScratch(e);
+    DosScratch scratch = EditorDosScratch(e);
     DosFiles files(scratch);
-    if (files.opens(name) && !askYesNo("Overwrite old " + name)) continue;
-    switch (WriteBlockFile(files, sessionText(), name, e.blockBegin, e.blockEnd)) {
+    if (files.opens(name) && !AskYesNo("Overwrite old " + name)) continue;
+    switch (WriteBlockFile(files, SessionText(), name, e.blockBegin, e.blockEnd)) {
       case WriteBlockOutcome::cannotCreate:
-        showMessage("Unable to create " + name);
+        ShowMessage("Unable to create " + name);
         continue;
       case WriteBlockOutcome::diskFull:
-        showMessage("Disk full");
+        ShowMessage("Disk full");
         return;
       case WriteBlockOutcome::written:
         return;

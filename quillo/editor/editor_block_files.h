@@ -28,7 +28,7 @@ enum class WriteBlockOutcome { written, cannotCreate, diskFull };
 
 // Creates `name` and writes bytes [begin, end) of the text and one Ctrl-Z
 // (the byte at `end` stands in for it during the write). A write one byte
-// short counts as complete; an error or a larger shortfall deletes the file.
+// short counts as Complete; an error or a larger shortfall deletes the file.
 WriteBlockOutcome WriteBlockFile(DosFiles& files, uint8_t* text, std::string_view name,
                                  uint16_t begin, uint16_t end);
 

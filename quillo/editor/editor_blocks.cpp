@@ -27,8 +27,8 @@ bool insertCopy(const TextChanges& text, const BlockRange& block, uint16_t at, u
 
 }  // namespace
 
-const TextChanges& sessionTextChanges() {
-  static const TextChanges changes{sessionText, insertGap, removeBytes};
+const TextChanges& SessionTextChanges() {
+  static const TextChanges changes{SessionText, insertGap, removeBytes};
   return changes;
 }
 
@@ -74,115 +74,115 @@ uint16_t WordEnd(const uint8_t* text, uint16_t length, uint16_t start) {
 namespace {
 
 bool blockVisible() {
-  return sessionEditor().options & editorOption::blockVisible;
+  return SessionEditor().options & editorOption::blockVisible;
 }
 
 BlockRange sessionBlock() {
-  return {sessionEditor().blockBegin, sessionEditor().blockEnd};
+  return {SessionEditor().blockBegin, SessionEditor().blockEnd};
 }
 void setSessionBlock(const BlockRange& b) {
-  sessionEditor().blockBegin = b.begin;
-  sessionEditor().blockEnd = b.end;
+  SessionEditor().blockBegin = b.begin;
+  SessionEditor().blockEnd = b.end;
 }
 
 // The text under the line buffer changed: the cursor goes to `offset`.
 void textChangedAt(uint16_t offset) {
-  markModified();
-  discardLineBuffer();
-  gotoOffset(offset);
-  requestRedraw();
+  MarkModified();
+  DiscardLineBuffer();
+  GotoOffset(offset);
+  RequestRedraw();
 }
 
 }  // namespace
 
 void CmdToBlockBegin() {
-  gotoOffset(sessionEditor().blockBegin);
+  GotoOffset(SessionEditor().blockBegin);
 }
 void CmdToBlockEnd() {
-  gotoOffset(sessionEditor().blockEnd);
+  GotoOffset(SessionEditor().blockEnd);
 }
 void CmdToMarker(int n) {
-  gotoOffset(sessionWorkspace().markers[n & 3]);
+  GotoOffset(SessionWorkspace().markers[n & 3]);
 }
 
 void CmdSetMarker(int n) {
   uint16_t at = 0;
-  if (cursorTextPosition(at)) sessionWorkspace().markers[n & 3] = at;
+  if (CursorTextPosition(at)) SessionWorkspace().markers[n & 3] = at;
 }
 
 void CmdMarkBlockBegin() {
   uint16_t at = 0;
-  if (!cursorTextPosition(at)) return;
-  sessionEditor().blockBegin = at;
-  sessionEditor().options |= editorOption::blockVisible;
-  requestRedraw();
+  if (!CursorTextPosition(at)) return;
+  SessionEditor().blockBegin = at;
+  SessionEditor().options |= editorOption::blockVisible;
+  RequestRedraw();
 }
 
 void CmdMarkBlockEnd() {
   uint16_t at = 0;
-  if (!cursorTextPosition(at)) return;
-  sessionEditor().blockEnd = at;
-  sessionEditor().options |= editorOption::blockVisible;
-  requestRedraw();
+  if (!CursorTextPosition(at)) return;
+  SessionEditor().blockEnd = at;
+  SessionEditor().options |= editorOption::blockVisible;
+  RequestRedraw();
 }
 
 void CmdMarkWord() {
   CmdWordRight();
   CmdWordLeft();
   uint16_t start = 0;
-  if (!cursorTextPosition(start)) return;
-  sessionEditor().blockBegin = start;
-  sessionEditor().blockEnd = WordEnd(sessionText(), sessionTextLength(), start);
-  sessionEditor().options |= editorOption::blockVisible;
-  requestRedraw();
+  if (!CursorTextPosition(start)) return;
+  SessionEditor().blockBegin = start;
+  SessionEditor().blockEnd = WordEnd(SessionText(), SessionTextLength(), start);
+  SessionEditor().options |= editorOption::blockVisible;
+  RequestRedraw();
 }
 
 void CmdHideShowBlock() {
-  sessionEditor().options ^= editorOption::blockVisible;
-  requestRedraw();
+  SessionEditor().options ^= editorOption::blockVisible;
+  RequestRedraw();
 }
 
 void CmdCopyBlock() {
   uint16_t at = 0;
-  if (!cursorTextPosition(at)) return;
+  if (!CursorTextPosition(at)) return;
   BlockRange block = sessionBlock();
-  if (CopyBlock(sessionTextChanges(), block, blockVisible(), at) != BlockOutcome::done) return;
+  if (CopyBlock(SessionTextChanges(), block, blockVisible(), at) != BlockOutcome::done) return;
   setSessionBlock(block);
   textChangedAt(at);
 }
 
 void CmdMoveBlock() {
   uint16_t at = 0;
-  if (!cursorTextPosition(at)) return;
+  if (!CursorTextPosition(at)) return;
   BlockRange block = sessionBlock();
   if (!blockVisible() || block.begin >= block.end || (at > block.begin && at < block.end)) return;
-  EditorWorkspace& ws = sessionWorkspace();
+  EditorWorkspace& ws = SessionWorkspace();
   uint16_t topLine = ws.topLine;
   if (ws.topLine >= block.begin && ws.topLine < block.end) ws.topLine = block.end;
-  if (MoveBlock(sessionTextChanges(), block, true, at) != BlockOutcome::done) {
+  if (MoveBlock(SessionTextChanges(), block, true, at) != BlockOutcome::done) {
     ws.topLine = topLine;
     return;
   }
   setSessionBlock(block);
-  ws.topLine = lineStartOf(ws.topLine);
+  ws.topLine = LineStartOf(ws.topLine);
   textChangedAt(block.begin);
 }
 
 void CmdDeleteBlock() {
   if (!blockVisible()) return;
-  if (!writeBackLine()) return;
+  if (!WriteBackLine()) return;
   BlockRange block = sessionBlock();
-  uint16_t lineStart = lineStartOf(block.begin);
-  int cell = cursorCell();
-  EditorWorkspace& ws = sessionWorkspace();
+  uint16_t lineStart = LineStartOf(block.begin);
+  int cell = CursorCell();
+  EditorWorkspace& ws = SessionWorkspace();
   for (EditorPosition& p : ws.history)
     if (p.lineStart >= block.begin && p.lineStart < block.end) p.lineStart = lineStart;
-  if (block.begin < block.end) markModified();
-  DeleteBlock(sessionTextChanges(), block, lineStart);
+  if (block.begin < block.end) MarkModified();
+  DeleteBlock(SessionTextChanges(), block, lineStart);
   setSessionBlock(block);
-  discardLineBuffer();
-  gotoLine(lineStart, cell, 0);
-  requestRedraw();
+  DiscardLineBuffer();
+  GotoLine(lineStart, cell, 0);
+  RequestRedraw();
 }
 
 }  // namespace quillo

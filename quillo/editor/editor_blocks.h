@@ -16,7 +16,7 @@ struct TextChanges {
 };
 
 // The session's routine.
-const TextChanges& sessionTextChanges();
+const TextChanges& SessionTextChanges();
 
 struct BlockRange {
   uint16_t begin = 0, end = 0;

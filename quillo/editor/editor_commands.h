@@ -6,10 +6,10 @@
 namespace quillo {
 
 // The procedure of command slot `slot` (0-62), or null for a slot without one.
-EditorProc commandProcedure(int slot);
+EditorProc CommandProcedure(int slot);
 
 // Types a character into the line buffer as the mode says (bell from cell 248 on).
-void typeCharacter(uint8_t c);
+void TypeCharacter(uint8_t c);
 
 void CmdNewLine();
 void CmdCharacterLeft();

@@ -17,19 +17,19 @@ namespace {
 uint8_t biosVideoMode() {
   pc::Regs r;
   r.ax = 0x0F00;
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
   return r.al() & 0x7F;
 }
 
 void setBiosVideoMode(uint8_t mode) {
   pc::Regs r;
   r.ax = mode;
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
 }
 
 }  // namespace
 
-void chooseEditorVideo(const EditorScreen& screen, EditorWorkspace& ws) {
+void ChooseEditorVideo(const EditorScreen& screen, EditorWorkspace& ws) {
   uint8_t current = biosVideoMode();
   uint8_t mode = screen.videoMode == 255 ? current : screen.videoMode;
   if (mode > 3 && mode != 7) mode = 3;
@@ -61,7 +61,7 @@ constexpr int kScreenRows = pc::layout::textRows;
 // The cell is written in the retrace that starts next: wait for the end of
 // one in progress, then for the start of the next.
 void waitForRetrace() {
-  pc::Pc& pc = machine();
+  pc::Pc& pc = Machine();
   while (pc.in(kColourStatusPort)&kHorizontalRetrace) {
   }
   while (!(pc.in(kColourStatusPort)&kHorizontalRetrace)) {
@@ -69,11 +69,11 @@ void waitForRetrace() {
 }
 }  // namespace
 
-void putScreenCell(const EditorWorkspace& ws, int column, int row, uint8_t character,
+void PutScreenCell(const EditorWorkspace& ws, int column, int row, uint8_t character,
                    uint8_t attribute) {
   if (column < 0 || column >= ws.columns || row < 0 || row >= kScreenRows) return;
   if (ws.snow) waitForRetrace();
-  uint8_t* cell = machine().memory().at(ws.screenSegment, uint16_t(row * ws.rowBytes + column * 2));
+  uint8_t* cell = Machine().memory().at(ws.screenSegment, uint16_t(row * ws.rowBytes + column * 2));
   cell[0] = character;
   cell[1] = attribute;
 }
@@ -86,11 +86,11 @@ constexpr uint8_t kTab = 9, kBlank = ' ';
 constexpr int kTabStop = 8;
 
 int maxCursorRow() {
-  return std::max(0, runState().textRows - 2);
+  return std::max(0, RunState().textRows - 2);
 }
 
 bool inVisibleBlock(uint32_t position) {
-  const EditorControl& e = sessionEditor();
+  const EditorControl& e = SessionEditor();
   return (e.options & editorOption::blockVisible) && position >= e.blockBegin &&
          position < e.blockEnd;
 }
@@ -115,33 +115,33 @@ struct RowPainter {
       c = 1;
     }
     if (c == kTab) {
-      do cell(kBlank, attribute);
+      do Cell(kBlank, attribute);
       while (column % kTabStop != 0);
     } else {
-      cell(c, attribute);
+      Cell(c, attribute);
     }
   }
-  void cell(uint8_t c, uint8_t attribute) {
+  void Cell(uint8_t c, uint8_t attribute) {
     if (column >= firstColumn && !full())
-      putScreenCell(ws, ws.run.x1 + column - firstColumn, screenRow, c, attribute);
+      PutScreenCell(ws, ws.run.x1 + column - firstColumn, screenRow, c, attribute);
     ++column;
   }
   void pad() {
     column = std::max(column, firstColumn);
-    while (!full()) cell(kBlank, ws.attributes.text);
+    while (!full()) Cell(kBlank, ws.attributes.text);
   }
 };
 
 RowPainter painterFor(int row) {
-  const EditorWorkspace& ws = sessionWorkspace();
+  const EditorWorkspace& ws = SessionWorkspace();
   return RowPainter{ws, ws.run.y1 + 1 + row, ws.run.horizontalOffset, ws.run.textWidth + 1};
 }
 
 void drawTextRow(int row, uint32_t lineStart) {
   RowPainter painter = painterFor(row);
-  if (lineStart <= sessionTextLength()) {
-    uint16_t end = lineContentEnd(uint16_t(lineStart));
-    const uint8_t* text = sessionText();
+  if (lineStart <= SessionTextLength()) {
+    uint16_t end = LineContentEnd(uint16_t(lineStart));
+    const uint8_t* text = SessionText();
     for (uint32_t p = lineStart; p < end && !painter.full(); ++p)
       painter.put(text[p], inVisibleBlock(p));
   }
@@ -150,11 +150,11 @@ void drawTextRow(int row, uint32_t lineStart) {
 
 void drawCursorRow(int row) {
   RowPainter painter = painterFor(row);
-  const EditorRunState& run = runState();
-  uint32_t position = sessionWorkspace().currentLine;
+  const EditorRunState& run = RunState();
+  uint32_t position = SessionWorkspace().currentLine;
   for (int c = 0; c < kLineCells && !painter.full(); ++c) {
     if (run.filler[c]) {
-      painter.cell(kBlank, inVisibleBlock(position - 1) ? painter.ws.attributes.block
+      painter.Cell(kBlank, inVisibleBlock(position - 1) ? painter.ws.attributes.block
                                                         : painter.ws.attributes.text);
       continue;
     }
@@ -166,22 +166,22 @@ void drawCursorRow(int row) {
 }
 
 void biosScroll(bool up, int lines) {
-  const EditorRunState& run = runState();
+  const EditorRunState& run = RunState();
   pc::Regs r;
   r.ax = uint16_t(((up ? 0x06 : 0x07) << 8) | lines);
-  r.bx = uint16_t(sessionWorkspace().attributes.text << 8);
+  r.bx = uint16_t(SessionWorkspace().attributes.text << 8);
   r.cx = uint16_t(((run.y1 + 1) << 8) | run.x1);
   r.dx = uint16_t((run.y2 << 8) | run.x2);
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
 }
 
 }  // namespace
 
 void scrollRows(int lines) {
-  EditorRunState& run = runState();
+  EditorRunState& run = RunState();
   int rows = run.textRows;
   if (std::abs(lines) >= rows) {
-    requestRedraw();
+    RequestRedraw();
     return;
   }
   biosScroll(lines > 0, std::abs(lines));
@@ -201,9 +201,9 @@ namespace {
 // the first or last line; `moved` tells how far it went.
 uint16_t stepLines(uint16_t lineStart, int count, int* moved = nullptr) {
   int done = 0;
-  for (; count > 0 && !isLastLine(lineStart); --count, ++done)
-    lineStart = uint16_t(nextLineStart(lineStart));
-  for (; count < 0 && lineStart > 0; ++count, --done) lineStart = previousLineStart(lineStart);
+  for (; count > 0 && !IsLastLine(lineStart); --count, ++done)
+    lineStart = uint16_t(NextLineStart(lineStart));
+  for (; count < 0 && lineStart > 0; ++count, --done) lineStart = PreviousLineStart(lineStart);
   if (moved) *moved = done;
   return lineStart;
 }
@@ -212,19 +212,19 @@ uint16_t stepLines(uint16_t lineStart, int count, int* moved = nullptr) {
 // `limit` lines of it; else nothing (kFar).
 constexpr int kFar = 1 << 20;
 int rowOf(uint16_t lineStart, int below, int above) {
-  uint16_t top = sessionWorkspace().topLine;
+  uint16_t top = SessionWorkspace().topLine;
   if (lineStart >= top) {
     uint16_t at = top;
     for (int row = 0; row <= below; ++row) {
       if (at == lineStart) return row;
-      if (isLastLine(at)) return kFar;
-      at = uint16_t(nextLineStart(at));
+      if (IsLastLine(at)) return kFar;
+      at = uint16_t(NextLineStart(at));
     }
     return kFar;
   }
   uint16_t at = top;
   for (int row = 0; row > -above && at > 0;) {
-    at = previousLineStart(at);
+    at = PreviousLineStart(at);
     --row;
     if (at == lineStart) return row;
   }
@@ -233,38 +233,38 @@ int rowOf(uint16_t lineStart, int below, int above) {
 
 }  // namespace
 
-void requestRedraw() {
-  EditorRunState& run = runState();
+void RequestRedraw() {
+  EditorRunState& run = RunState();
   std::fill(std::begin(run.rowDirty), std::end(run.rowDirty), true);
   run.statusDirty = true;
 }
 
-bool redrawPending() {
-  const EditorRunState& run = runState();
+bool RedrawPending() {
+  const EditorRunState& run = RunState();
   return std::any_of(run.rowDirty, run.rowDirty + run.textRows, [](bool d) { return d; });
 }
 
-bool drawPendingRows(bool giveWay) {
-  EditorRunState& run = runState();
-  uint32_t lineStart = sessionWorkspace().topLine;
+bool DrawPendingRows(bool giveWay) {
+  EditorRunState& run = RunState();
+  uint32_t lineStart = SessionWorkspace().topLine;
   for (int row = 0; row < run.textRows; ++row) {
     if (run.rowDirty[row]) {
-      if (giveWay && keyWaiting()) return false;
+      if (giveWay && KeyWaiting()) return false;
       if (row == run.cursorRow && run.lineLoaded)
         drawCursorRow(row);
       else
         drawTextRow(row, lineStart);
       run.rowDirty[row] = false;
     }
-    if (lineStart <= sessionTextLength())
-      lineStart = isLastLine(uint16_t(lineStart)) ? sessionTextLength() + 1u
-                                                  : nextLineStart(uint16_t(lineStart));
+    if (lineStart <= SessionTextLength())
+      lineStart = IsLastLine(uint16_t(lineStart)) ? SessionTextLength() + 1u
+                                                  : NextLineStart(uint16_t(lineStart));
   }
   return true;
 }
 
-void keepCursorInViewHorizontally() {
-  EditorRunState& run = runState();
+void KeepCursorInViewHorizontally() {
+  EditorRunState& run = RunState();
   int cell = run.cursorCell;
   int offset = run.horizontalOffset;
   if (cell < offset)
@@ -273,11 +273,11 @@ void keepCursorInViewHorizontally() {
     offset = cell - run.textWidth + 1;
   if (offset == run.horizontalOffset) return;
   run.horizontalOffset = uint8_t(std::max(offset, 0));
-  requestRedraw();
+  RequestRedraw();
 }
 
-void showCursorLine(uint16_t lineStart) {
-  EditorWorkspace& ws = sessionWorkspace();
+void ShowCursorLine(uint16_t lineStart) {
+  EditorWorkspace& ws = SessionWorkspace();
   EditorRunState& run = ws.run;
   int last = maxCursorRow();
   int row = rowOf(lineStart, run.textRows + 1, 2);
@@ -294,7 +294,7 @@ void showCursorLine(uint16_t lineStart) {
     int moved = 0;
     ws.topLine = stepLines(lineStart, -last, &moved);
     run.cursorRow = uint8_t(-moved);
-    requestRedraw();
+    RequestRedraw();
   } else if (row != -kFar) {
     ws.topLine = lineStart;
     scrollRows(row);
@@ -302,80 +302,80 @@ void showCursorLine(uint16_t lineStart) {
   } else {
     ws.topLine = lineStart;
     run.cursorRow = 0;
-    requestRedraw();
+    RequestRedraw();
   }
   run.rowDirty[run.cursorRow] = true;
 }
 
-void setWindowTop(uint16_t topLine, uint16_t lineStart) {
-  EditorWorkspace& ws = sessionWorkspace();
+void SetWindowTop(uint16_t topLine, uint16_t lineStart) {
+  EditorWorkspace& ws = SessionWorkspace();
   ws.topLine = topLine;
   ws.currentLine = topLine;
   ws.run.cursorRow = 0;
-  requestRedraw();
-  showCursorLine(lineStart);
+  RequestRedraw();
+  ShowCursorLine(lineStart);
 }
 
-uint16_t lineOnRow(int row) {
-  return stepLines(sessionWorkspace().topLine, row);
+uint16_t LineOnRow(int row) {
+  return stepLines(SessionWorkspace().topLine, row);
 }
 
-uint16_t linesAway(uint16_t lineStart, int count, int* moved) {
+uint16_t LinesAway(uint16_t lineStart, int count, int* moved) {
   return stepLines(lineStart, count, moved);
 }
 
-int cursorRowLimit() {
+int CursorRowLimit() {
   return maxCursorRow();
 }
 
-bool gotoLine(uint16_t lineStart, int cell, int) {
-  if (!writeBackLine()) return false;
-  discardLineBuffer();
-  showCursorLine(lineStartOf(lineStart));
-  runState().cursorCell = uint8_t(std::clamp(cell, 0, kLineCells - 1));
-  loadCursorLine();
+bool GotoLine(uint16_t lineStart, int cell, int) {
+  if (!WriteBackLine()) return false;
+  DiscardLineBuffer();
+  ShowCursorLine(LineStartOf(lineStart));
+  RunState().cursorCell = uint8_t(std::clamp(cell, 0, kLineCells - 1));
+  LoadCursorLine();
   return true;
 }
 
-bool gotoOffset(uint16_t offset) {
-  loadCursorLine();
-  if (!writeBackLine()) return false;
-  offset = std::min(offset, sessionTextLength());
-  uint16_t start = lineStartOf(offset);
-  uint16_t end = lineContentEnd(start);
+bool GotoOffset(uint16_t offset) {
+  LoadCursorLine();
+  if (!WriteBackLine()) return false;
+  offset = std::min(offset, SessionTextLength());
+  uint16_t start = LineStartOf(offset);
+  uint16_t end = LineContentEnd(start);
   offset = std::min(offset, end);
   // The cell of the character: tabs laid out as the buffer does.
   int cell = 0;
   for (uint16_t p = start; p < offset; ++p)
-    cell = sessionText()[p] == kTab ? (cell / kTabStop + 1) * kTabStop : cell + 1;
-  return gotoLine(start, std::min(cell, kLineCells - 1));
+    cell = SessionText()[p] == kTab ? (cell / kTabStop + 1) * kTabStop : cell + 1;
+  return GotoLine(start, std::min(cell, kLineCells - 1));
 }
 
-void placeCursor() {
-  const EditorRunState& run = runState();
+void PlaceCursor() {
+  const EditorRunState& run = RunState();
   pc::Regs r;
   r.ax = 0x0200;
   r.bx = 0;
   r.dx = uint16_t(((run.y1 + 1 + run.cursorRow) << 8) |
                   (run.x1 + run.cursorCell - run.horizontalOffset));
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
 }
 
-void placeCursorOnStatus(int column) {
-  const EditorRunState& run = runState();
+void PlaceCursorOnStatus(int column) {
+  const EditorRunState& run = RunState();
   pc::Regs r;
   r.ax = 0x0200;
   r.bx = 0;
   r.dx = uint16_t((run.y1 << 8) | (run.x1 + column));
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
 }
 
-void refreshWindow() {
-  loadCursorLine();
-  keepCursorInViewHorizontally();
-  drawPendingRows(false);
-  updateStatusLine(false);
-  placeCursor();
+void RefreshWindow() {
+  LoadCursorLine();
+  KeepCursorInViewHorizontally();
+  DrawPendingRows(false);
+  UpdateStatusLine(false);
+  PlaceCursor();
 }
 
 // ---- The status line: line and column numbers, modes and file name, and the
@@ -405,10 +405,10 @@ constexpr int kFileNameColumn = 42, kFileNameMinimumWidth = 55;
 // Counts line feeds up to the cursor line from the line start counted last;
 // false when it gave way to a key (the count goes on from there later).
 bool countLines(bool giveWay) {
-  EditorRunState& run = runState();
-  uint16_t target = sessionWorkspace().currentLine;
-  const uint8_t* text = sessionText();
-  if (run.countedLineStart > sessionTextLength())
+  EditorRunState& run = RunState();
+  uint16_t target = SessionWorkspace().currentLine;
+  const uint8_t* text = SessionText();
+  if (run.countedLineStart > SessionTextLength())
     run.countedLineStart = 0, run.countedLineNumber = 1;
   if (run.countedLineStart > target) {
     run.countedLineNumber -=
@@ -417,7 +417,7 @@ bool countLines(bool giveWay) {
     return true;
   }
   while (run.countedLineStart < target) {
-    if (giveWay && keyWaiting()) return false;
+    if (giveWay && KeyWaiting()) return false;
     uint16_t to =
         uint16_t(std::min<uint32_t>(target, uint32_t(run.countedLineStart) + kCountChunk));
     run.countedLineNumber +=
@@ -435,7 +435,7 @@ std::string leftAligned(uint32_t n, int width) {
 
 // The drive and the last part of the file name, upper-cased.
 std::string shortFileName() {
-  const EditorControl& e = sessionEditor();
+  const EditorControl& e = SessionEditor();
   std::string name(e.fileName, strnlen(e.fileName, kFileNameBuffer));
   if (name.size() < 2) return pc::upperAscii(name);
   size_t slash = name.rfind('\\');
@@ -444,40 +444,40 @@ std::string shortFileName() {
 }
 
 void drawWholeStatusLine() {
-  const EditorWorkspace& ws = sessionWorkspace();
-  const EditorControl& e = sessionEditor();
+  const EditorWorkspace& ws = SessionWorkspace();
+  const EditorControl& e = SessionEditor();
   uint8_t attribute = ws.attributes.status;
   int width = ws.run.textWidth;
-  statusText(0, std::string(size_t(width), ' '), attribute);
+  StatusText(0, std::string(size_t(width), ' '), attribute);
   for (const StatusColumn& label : kStatusLabels)
     if ((!label.option || (e.options & label.option)) && width >= label.minimumWidth)
-      statusText(label.column, label.text, attribute);
-  if (width >= kFileNameMinimumWidth) statusText(kFileNameColumn, shortFileName(), attribute);
+      StatusText(label.column, label.text, attribute);
+  if (width >= kFileNameMinimumWidth) StatusText(kFileNameColumn, shortFileName(), attribute);
 }
 
 }  // namespace
 
-void statusText(int column, std::string_view text, uint8_t attribute) {
-  const EditorWorkspace& ws = sessionWorkspace();
+void StatusText(int column, std::string_view text, uint8_t attribute) {
+  const EditorWorkspace& ws = SessionWorkspace();
   for (size_t i = 0; i < text.size(); ++i) {
     int at = column + int(i);
     if (at < 0 || at >= ws.run.textWidth) continue;
-    putScreenCell(ws, ws.run.x1 + at, ws.run.y1, uint8_t(text[i]), attribute);
+    PutScreenCell(ws, ws.run.x1 + at, ws.run.y1, uint8_t(text[i]), attribute);
   }
 }
 
-void clearStatusLine() {
-  const EditorWorkspace& ws = sessionWorkspace();
-  statusText(0, std::string(ws.run.textWidth, ' '), ws.attributes.text);
+void ClearStatusLine() {
+  const EditorWorkspace& ws = SessionWorkspace();
+  StatusText(0, std::string(ws.run.textWidth, ' '), ws.attributes.text);
 }
 
-void requestStatusRedraw() {
-  runState().statusDirty = true;
+void RequestStatusRedraw() {
+  RunState().statusDirty = true;
 }
 
-void updateStatusLine(bool giveWay) {
-  EditorRunState& run = runState();
-  const EditorWorkspace& ws = sessionWorkspace();
+void UpdateStatusLine(bool giveWay) {
+  EditorRunState& run = RunState();
+  const EditorWorkspace& ws = SessionWorkspace();
   if (run.statusDirty) {
     drawWholeStatusLine();
     run.statusDirty = false;
@@ -485,12 +485,12 @@ void updateStatusLine(bool giveWay) {
   }
   uint32_t column = uint32_t(run.cursorCell) + 1;
   if (column != run.shownColumn) {
-    statusText(kColumnNumberColumn, leftAligned(column, kColumnNumberWidth), ws.attributes.status);
+    StatusText(kColumnNumberColumn, leftAligned(column, kColumnNumberWidth), ws.attributes.status);
     run.shownColumn = column;
   }
   if (!countLines(giveWay)) return;
   if (run.countedLineNumber != run.shownLine) {
-    statusText(kLineNumberColumn, leftAligned(run.countedLineNumber, kLineNumberWidth),
+    StatusText(kLineNumberColumn, leftAligned(run.countedLineNumber, kLineNumberWidth),
                ws.attributes.status);
     run.shownLine = run.countedLineNumber;
   }
@@ -508,7 +508,7 @@ void EditorWriteAt(const EditorControl& e, int column, int row, std::string_view
       attribute = set[text[++i] - 1];
       continue;
     }
-    putScreenCell(ws, at++, row - 1, c, attribute);
+    PutScreenCell(ws, at++, row - 1, c, attribute);
   }
 }
 

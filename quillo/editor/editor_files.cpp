@@ -84,7 +84,7 @@ struct ScratchFile {
 
 // A new file next to `name` that nothing else uses.
 std::optional<ScratchFile> createScratch(DosFiles& dos, const std::string& name) {
-  for (const std::string& candidate : scratchNames(name)) {
+  for (const std::string& candidate : ScratchNames(name)) {
     DosResult created = dos.createNew(candidate);
     if (created.ok()) return ScratchFile{candidate, created.value};
   }
@@ -95,7 +95,7 @@ std::optional<ScratchFile> createScratch(DosFiles& dos, const std::string& name)
 // the backup without ever leaving its own name; the name it got, or nothing.
 std::optional<std::string> secondName(DosFiles& dos, const std::string& name,
                                       const std::string& taken) {
-  for (const std::string& candidate : scratchNames(name)) {
+  for (const std::string& candidate : ScratchNames(name)) {
     if (pc::equalIgnoringCase(candidate, taken)) continue;
     if (dos.addName(name, candidate).ok()) return candidate;  // fails when the name is in use
   }
@@ -112,7 +112,7 @@ int saveToDevice(DosFiles& dos, const std::string& name, std::span<const uint8_t
 // The text goes to a scratch file first, written through to the disk and
 // closed; the old version gets a second name. Then the scratch file takes the
 // name's place in one step, and the second name becomes the backup. The name
-// holds a complete file at every instant, so a run that ends at any moment
+// holds a Complete file at every instant, so a run that ends at any moment
 // loses nothing, and the scratch files it leaves go at the next save that
 // puts its text in place. A failure before the text is in place leaves the
 // disk as it was.
@@ -129,7 +129,7 @@ int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup,
     dos.remove(scratch->name);
     return failed;
   }
-  std::string backup = withExtension(name, "BAK");
+  std::string backup = WithExtension(name, "BAK");
   std::optional<std::string> previous;
   if (exists && makeBackup && !pc::equalIgnoringCase(backup, name)) {
     previous = secondName(dos, name, scratch->name);
@@ -138,7 +138,7 @@ int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup,
       return 1;
     }
   }
-  if (!dos.renameReplacing(scratch->name, name).ok()) {
+  if (!dos.RenameReplacing(scratch->name, name).ok()) {
     if (previous) dos.remove(*previous);
     dos.remove(scratch->name);
     return 1;
@@ -149,16 +149,16 @@ int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup,
   // Without a backup the old version just goes.
   if (previous) {
     dos.remove(backup);
-    if (!dos.renameReplacing(*previous, backup).ok()) dos.remove(*previous);
+    if (!dos.RenameReplacing(*previous, backup).ok()) dos.remove(*previous);
   }
-  for (const std::string& leftover : scratchNames(name)) dos.remove(leftover);
+  for (const std::string& leftover : ScratchNames(name)) dos.remove(leftover);
   return 0;
 }
 
 }  // namespace
 
 int EditorLoadFile(EditorControl& e, std::string_view name) {
-  DosScratch scratch = editorDosScratch(e);
+  DosScratch scratch = EditorDosScratch(e);
   DosFiles dos(scratch);
   EditorSetFileName(e, ExpandFileName(e, name));
   std::string stored = EditorFileName(e).str();
@@ -199,7 +199,7 @@ int EditorLoadFile(EditorControl& e, std::string_view name) {
 }
 
 int EditorSaveFile(EditorControl& e, bool makeBackup) {
-  DosScratch scratch = editorDosScratch(e);
+  DosScratch scratch = EditorDosScratch(e);
   DosFiles dos(scratch);
   std::string name = EditorFileName(e).str();
   e.text[e.textLength] = kCtrlZ;
@@ -207,7 +207,7 @@ int EditorSaveFile(EditorControl& e, bool makeBackup) {
   const std::span out(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 
   int result =
-      namesDevice(name) ? saveToDevice(dos, name, out) : saveReplacing(dos, name, makeBackup, out);
+      NamesDevice(name) ? saveToDevice(dos, name, out) : saveReplacing(dos, name, makeBackup, out);
   if (result == 0) e.flags = 0;
   return result;
 }
@@ -219,7 +219,7 @@ const std::vector<UnmappedCharacter>& EditorUnmappedCharacters(const EditorContr
 }
 
 pc::FileName ExpandFileName(const EditorControl& e, std::string_view name) {
-  DosScratch scratch = editorDosScratch(e);
+  DosScratch scratch = EditorDosScratch(e);
   DosFiles dos(scratch);
   return expandFileName(name, e.config->defaultExtension, currentDrive(),
                         [&](uint8_t drive) { return dos.currentDirectory(drive); });

@@ -54,18 +54,18 @@ int EditorInit(EditorControl& e, uint16_t bufferSize, uint8_t x1, uint8_t y1, ui
                const uint8_t* exitKeys, EditorStatusCallback statusCallback) {
   if (bufferSize < kWorkingStorageSize + 2) return 1;  // not even one byte of text
   uint16_t storageParagraphs = paragraphsFor(bufferSize);
-  if (largestFreeBlock() < storageParagraphs) return 1;
-  std::optional<uint16_t> storageSegment = allocateBlock(storageParagraphs);
+  if (LargestFreeBlock() < storageParagraphs) return 1;
+  std::optional<uint16_t> storageSegment = AllocateBlock(storageParagraphs);
   if (!storageSegment) return 1;
-  std::optional<uint16_t> sideSegment = allocateBlock(paragraphsFor(sizeof(EditorSideBuffers)));
+  std::optional<uint16_t> sideSegment = AllocateBlock(paragraphsFor(sizeof(EditorSideBuffers)));
   if (!sideSegment) {
-    releaseBlock(*storageSegment);
+    ReleaseBlock(*storageSegment);
     return 1;
   }
 
   // Both blocks are made up here and written into PC memory at their
   // segments; the record's pointers then lead to those copies.
-  pc::Memory& memory = machine().memory();
+  pc::Memory& memory = Machine().memory();
   const uint16_t sideAt = *sideSegment;
   auto sideField = [&](size_t offset) { return memory.at(sideAt, uint16_t(offset)); };
 
@@ -82,7 +82,7 @@ int EditorInit(EditorControl& e, uint16_t bufferSize, uint8_t x1, uint8_t y1, ui
       reinterpret_cast<char*>(sideField(offsetof(EditorSideBuffers, defaultExtension)));
 
   EditorWorkspace workspace{};
-  chooseEditorVideo(screen, workspace);
+  ChooseEditorVideo(screen, workspace);
 
   memory.write(sideAt, 0, &side, sizeof side);
   memory.write(*storageSegment, 0, &workspace, sizeof workspace);
@@ -139,16 +139,16 @@ const EditorWorkspace& editorWorkspace(const EditorControl& e) {
   return *std::launder(reinterpret_cast<const EditorWorkspace*>(e.storage));
 }
 
-pc::FarPtr editorFarAddress(const void* p) {
-  auto base = reinterpret_cast<uintptr_t>(machine().memory().data());
+pc::FarPtr EditorFarAddress(const void* p) {
+  auto base = reinterpret_cast<uintptr_t>(Machine().memory().data());
   auto at = reinterpret_cast<uintptr_t>(p);
   assert(at >= base && at - base < pc::Memory::size && "not in PC memory");
   auto linear = uint32_t(at - base);
   return {uint16_t(linear >> 4), uint16_t(linear & 0x0F)};
 }
 
-DosScratch editorDosScratch(const EditorControl& e) {
-  return DosScratch(editorFarAddress(editorWorkspace(e).dosScratch), kEditorDosScratchSize);
+DosScratch EditorDosScratch(const EditorControl& e) {
+  return DosScratch(EditorFarAddress(editorWorkspace(e).dosScratch), kEditorDosScratchSize);
 }
 
 }  // namespace quillo

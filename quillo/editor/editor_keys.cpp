@@ -117,7 +117,7 @@ constexpr int countEntries(const uint8_t* table) {
 static_assert(countEntries(kPrimary) == kCommandSlots);
 static_assert(countEntries(kSecondary) == kCommandSlots);
 
-// The tab filler cell (0) separates words too; it is no character of the text.
+// The tab filler Cell (0) separates words too; it is no character of the text.
 constexpr std::string_view kWordDelimiters = "<>,[].*+-/$:=(){}^#\\';\t ";
 constexpr std::string_view kIndentDelimiters = "\t ";
 
@@ -128,10 +128,10 @@ const EditorKeyTables& editorKeyTables() {
   return tables;
 }
 
-std::string_view wordDelimiters() {
+std::string_view WordDelimiters() {
   return kWordDelimiters;
 }
-std::string_view indentDelimiters() {
+std::string_view IndentDelimiters() {
   return kIndentDelimiters;
 }
 
@@ -164,13 +164,13 @@ void echoSequence(const uint8_t* keys, int count) {
       shown += char(keys[i]);
     }
   }
-  statusText(0, shown, sessionWorkspace().attributes.status);
-  runState().prefixEchoed = true;
+  StatusText(0, shown, SessionWorkspace().attributes.status);
+  RunState().prefixEchoed = true;
 }
 
 }  // namespace
 
-TableMatch matchKeys(const uint8_t* table, const uint8_t* keys, int count, int& index) {
+TableMatch MatchKeys(const uint8_t* table, const uint8_t* keys, int count, int& index) {
   if (!table) return TableMatch::none;
   int partial = -1;
   for (int entry = 0; *table; ++entry, table += *table + 1) {
@@ -186,21 +186,21 @@ TableMatch matchKeys(const uint8_t* table, const uint8_t* keys, int count, int& 
   return TableMatch::partial;
 }
 
-KeyCommand readKeyCommand() {
-  uint8_t first = nextKey();
+KeyCommand ReadKeyCommand() {
+  uint8_t first = NextKey();
   if (first >= 32 && first <= 126) {
     KeyCommand command;
     command.character = first;
     command.kind = KeyCommand::Kind::character;
     return command;
   }
-  return matchKeyCommand(first);
+  return MatchKeyCommand(first);
 }
 
-KeyCommand matchKeyCommand(uint8_t first) {
+KeyCommand MatchKeyCommand(uint8_t first) {
   KeyCommand command;
   command.character = first;
-  const EditorControl& e = sessionEditor();
+  const EditorControl& e = SessionEditor();
   const EditorKeyTables* own = e.config ? e.config->keyTables : nullptr;
   const uint8_t* tables[] = {e.exitKeys, own ? own->secondary : nullptr,
                              own ? own->primary : nullptr};
@@ -210,7 +210,7 @@ KeyCommand matchKeyCommand(uint8_t first) {
     bool partial = false;
     for (int t = 0; t < 3 && !partial; ++t) {
       int index = 0;
-      TableMatch m = matchKeys(tables[t], command.keys, command.count, index);
+      TableMatch m = MatchKeys(tables[t], command.keys, command.count, index);
       if (m == TableMatch::full) {
         command.kind = t == 0 ? KeyCommand::Kind::exitKey : KeyCommand::Kind::command;
         command.index = index;
@@ -219,8 +219,8 @@ KeyCommand matchKeyCommand(uint8_t first) {
       partial = m == TableMatch::partial;
     }
     if (!partial || command.count == kMaxKeySequence) break;
-    if (!keyWaiting()) echoSequence(command.keys, command.count);
-    command.keys[command.count++] = nextKey();
+    if (!KeyWaiting()) echoSequence(command.keys, command.count);
+    command.keys[command.count++] = NextKey();
   }
   command.kind = first >= 127 ? KeyCommand::Kind::character : KeyCommand::Kind::ignored;
   return command;
@@ -236,12 +236,12 @@ constexpr uint8_t kCtrlC = 3;
 constexpr uint16_t kBiosData = 0x0040, kShiftFlags = 0x0017;
 
 bool pendingKeyWaiting() {
-  const char* pending = sessionEditor().pendingKeys;
+  const char* pending = SessionEditor().pendingKeys;
   return pending && pending[0] != 0;
 }
 
 uint8_t takePendingKey() {
-  char* pending = sessionEditor().pendingKeys;
+  char* pending = SessionEditor().pendingKeys;
   auto key = uint8_t(pending[0]);
   size_t n = strnlen(pending, kPendingKeysBuffer);
   std::memmove(pending, pending + 1, n);  // the terminator moves along
@@ -250,15 +250,15 @@ uint8_t takePendingKey() {
 
 // Hook 1: the status callback sees every poll.
 bool keyboardKeyAvailable() {
-  pc::Pc& pc = machine();
+  pc::Pc& pc = Machine();
   // The shift state is what int 16h function 2 returns, read from the BIOS
   // data area: a service call between two polls would keep every poll from
   // counting as idle in the headless PC, so its scripted keys never came.
   uint16_t shift = *pc.memory().at(kBiosData, kShiftFlags) & kLockKeys;
-  EditorRunState& run = runState();
+  EditorRunState& run = RunState();
   uint16_t changed = shift != run.lastShiftState ? 1 : 0;
   run.lastShiftState = shift;
-  if (EditorStatusCallback callback = sessionEditor().statusCallback) callback(changed, shift);
+  if (EditorStatusCallback callback = SessionEditor().statusCallback) callback(changed, shift);
   pc::Regs peek;
   peek.ax = 0x0100;
   pc.interrupt(0x16, peek);
@@ -267,15 +267,15 @@ bool keyboardKeyAvailable() {
 
 // Hook 2.
 uint8_t keyboardReadKey() {
-  if (sessionEditor().statusCallback)
+  if (SessionEditor().statusCallback)
     while (!keyboardKeyAvailable()) {
     }
   pc::Regs r;
   r.ax = 0x0000;
-  machine().interrupt(0x16, r);
+  Machine().interrupt(0x16, r);
   if (r.al() != 0) return r.al();
   if (r.ah() == 0) return kCtrlC;  // Ctrl-Break
-  EditorRunState& run = runState();
+  EditorRunState& run = RunState();
   run.owedScan = r.ah();
   run.scanOwed = true;
   return 0;
@@ -283,13 +283,13 @@ uint8_t keyboardReadKey() {
 
 }  // namespace
 
-bool keyWaiting() {
-  if (runState().scanOwed || pendingKeyWaiting()) return true;
+bool KeyWaiting() {
+  if (RunState().scanOwed || pendingKeyWaiting()) return true;
   return keyboardKeyAvailable();
 }
 
-uint8_t keyboardKey() {
-  EditorRunState& run = runState();
+uint8_t KeyboardKey() {
+  EditorRunState& run = RunState();
   if (run.scanOwed) {
     run.scanOwed = false;
     return run.owedScan;
@@ -297,31 +297,31 @@ uint8_t keyboardKey() {
   return keyboardReadKey();
 }
 
-uint8_t nextKey() {
-  if (!runState().scanOwed && pendingKeyWaiting()) return takePendingKey();
-  return keyboardKey();
+uint8_t NextKey() {
+  if (!RunState().scanOwed && pendingKeyWaiting()) return takePendingKey();
+  return KeyboardKey();
 }
 
 // Hook 3: BIOS teletype output at the cursor.
-void writeCharacter(uint8_t c) {
+void WriteCharacter(uint8_t c) {
   pc::Regs r;
   r.ax = uint16_t(0x0E00 | c);
-  r.bx = sessionWorkspace().attributes.text;
-  machine().interrupt(0x10, r);
+  r.bx = SessionWorkspace().attributes.text;
+  Machine().interrupt(0x10, r);
 }
 
-void ringBell() {
-  writeCharacter(7);
+void RingBell() {
+  WriteCharacter(7);
 }
 
-void delayMilliseconds(int m) {
-  const EditorConfig* config = sessionEditor().config;
+void DelayMilliseconds(int m) {
+  const EditorConfig* config = SessionEditor().config;
   uint32_t factor = config ? config->settings[3] : 5;
   volatile uint32_t passes = 0;
   for (uint32_t i = 0, n = uint32_t(m) * 8 * factor; i < n; ++i) passes = passes + 1;
   // The loop is calibrated for a slow PC; the PC's own clock keeps the
   // delay real on a fast host.
-  machine().delay(uint32_t(m));
+  Machine().delay(uint32_t(m));
 }
 
 }  // namespace quillo

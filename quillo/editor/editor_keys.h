@@ -24,8 +24,8 @@ const EditorKeyTables& editorKeyTables();
 
 // The characters that separate words, besides the tab filler cell; and the
 // narrower set of the tab command and auto-indent.
-std::string_view wordDelimiters();
-std::string_view indentDelimiters();
+std::string_view WordDelimiters();
+std::string_view IndentDelimiters();
 
 // ---- Recognising commands in the keys typed: printable characters, and key
 // sequences looked up in the exit-key, secondary and primary tables.
@@ -38,7 +38,7 @@ enum class TableMatch { none, partial, full };
 // match (or of the first partial one). From the second key on, when the
 // entry's byte before is not 0, the typed key is upper-cased and a letter
 // becomes its control code.
-TableMatch matchKeys(const uint8_t* table, const uint8_t* keys, int count, int& index);
+TableMatch MatchKeys(const uint8_t* table, const uint8_t* keys, int count, int& index);
 
 struct KeyCommand {
   enum class Kind { character, exitKey, command, ignored } kind = Kind::ignored;
@@ -51,8 +51,8 @@ struct KeyCommand {
 // Reads keys (pending keys first) until they make a character, an exit key
 // or a command, or match nothing; partial sequences are echoed on the status
 // line when no further key is waiting.
-KeyCommand readKeyCommand();
+KeyCommand ReadKeyCommand();
 // The same from a first key already read.
-KeyCommand matchKeyCommand(uint8_t first);
+KeyCommand MatchKeyCommand(uint8_t first);
 
 }  // namespace quillo

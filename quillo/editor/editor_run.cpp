@@ -38,9 +38,9 @@ void clampPositions(EditorControl& e, EditorWorkspace& ws) {
   clamp(e.blockBegin);
   clamp(e.blockEnd);
   for (uint16_t& m : ws.markers) clamp(m);
-  ws.topLine = lineStartOf(std::min(ws.topLine, length));
-  ws.currentLine = lineStartOf(std::min(ws.currentLine, length));
-  for (EditorPosition& p : ws.history) p.lineStart = lineStartOf(std::min(p.lineStart, length));
+  ws.topLine = LineStartOf(std::min(ws.topLine, length));
+  ws.currentLine = LineStartOf(std::min(ws.currentLine, length));
+  for (EditorPosition& p : ws.history) p.lineStart = LineStartOf(std::min(p.lineStart, length));
 }
 
 void enter(EditorControl& e, std::string_view keys) {
@@ -49,25 +49,25 @@ void enter(EditorControl& e, std::string_view keys) {
     std::memcpy(e.pendingKeys, keys.data(), n);
     e.pendingKeys[n] = 0;
   }
-  openSession(e);
+  OpenSession(e);
   EditorWorkspace& ws = editorWorkspace(e);
   ws.run = EditorRunState{};
   takeWindow(e, ws.run, ws);
   clampPositions(e, ws);
-  requestRedraw();
+  RequestRedraw();
 
-  uint16_t start = lineStartOf(e.cursorOffset);
+  uint16_t start = LineStartOf(e.cursorOffset);
   int cell = 0;
-  for (uint16_t p = start; p < e.cursorOffset && p < lineContentEnd(start); ++p)
+  for (uint16_t p = start; p < e.cursorOffset && p < LineContentEnd(start); ++p)
     cell = e.text[p] == kTab ? (cell / 8 + 1) * 8 : cell + 1;
   ws.currentLine = ws.topLine;
-  showCursorLine(start);
+  ShowCursorLine(start);
   ws.run.cursorCell = uint8_t(std::min(cell, kLineCells - 1));
-  loadCursorLine();
+  LoadCursorLine();
 }
 
 void rememberPosition() {
-  EditorWorkspace& ws = sessionWorkspace();
+  EditorWorkspace& ws = SessionWorkspace();
   ws.history[0] = ws.history[1];
   ws.history[1] = EditorPosition{ws.currentLine, ws.run.cursorCell};
 }
@@ -75,13 +75,13 @@ void rememberPosition() {
 void runCommand(const KeyCommand& command) {
   switch (command.kind) {
     case KeyCommand::Kind::character:
-      typeCharacter(command.character);
+      TypeCharacter(command.character);
       break;
     case KeyCommand::Kind::exitKey:
-      endRun(command.index);
+      EndRun(command.index);
       break;
     case KeyCommand::Kind::command:
-      if (EditorProc procedure = commandProcedure(command.index)) {
+      if (EditorProc procedure = CommandProcedure(command.index)) {
         rememberPosition();
         procedure();
       }
@@ -92,48 +92,48 @@ void runCommand(const KeyCommand& command) {
 }
 
 void mainPass() {
-  EditorRunState& run = runState();
-  loadCursorLine();
-  setCursorCell(run.cursorCell);
-  keepCursorInViewHorizontally();
-  drawPendingRows(true);
+  EditorRunState& run = RunState();
+  LoadCursorLine();
+  SetCursorCell(run.cursorCell);
+  KeepCursorInViewHorizontally();
+  DrawPendingRows(true);
   if (run.warningShowing)
-    while (!keyWaiting()) {
+    while (!KeyWaiting()) {
     }
   if (run.prefixEchoed) {
-    statusText(0, std::string(kEchoColumns, ' '), sessionWorkspace().attributes.status);
+    StatusText(0, std::string(kEchoColumns, ' '), SessionWorkspace().attributes.status);
     run.prefixEchoed = false;
   }
-  if (!keyWaiting()) {
-    updateStatusLine(true);
-    placeCursor();
+  if (!KeyWaiting()) {
+    UpdateStatusLine(true);
+    PlaceCursor();
   }
-  KeyCommand command = readKeyCommand();
-  if (redrawPending()) ++run.keysWhileRedrawPending;
+  KeyCommand command = ReadKeyCommand();
+  if (RedrawPending()) ++run.keysWhileRedrawPending;
   if (run.warningShowing) {
     run.warningShowing = false;
-    requestStatusRedraw();
+    RequestStatusRedraw();
   }
   runCommand(command);
-  if (EditorAfterCommand hook = sessionWorkspace().afterCommand) hook();
+  if (EditorAfterCommand hook = SessionWorkspace().afterCommand) hook();
 }
 
 void leave(EditorControl& e) {
-  EditorRunState& run = runState();
-  loadCursorLine();
+  EditorRunState& run = RunState();
+  LoadCursorLine();
   uint16_t at = 0;
-  if (cursorTextPosition(at)) {
+  if (CursorTextPosition(at)) {
     e.cursorOffset = at;
   } else {  // no room for the line's changes: the cursor stays within the line as it is
-    uint16_t start = sessionWorkspace().currentLine;
+    uint16_t start = SessionWorkspace().currentLine;
     e.cursorOffset =
-        uint16_t(start + std::min<int>(charactersBefore(run.cursorCell), run.loadedEnd - start));
+        uint16_t(start + std::min<int>(CharactersBefore(run.cursorCell), run.loadedEnd - start));
   }
-  if (run.prefixEchoed) requestStatusRedraw();
-  keepCursorInViewHorizontally();
-  drawPendingRows(false);
-  updateStatusLine(false);
-  placeCursor();
+  if (run.prefixEchoed) RequestStatusRedraw();
+  KeepCursorInViewHorizontally();
+  DrawPendingRows(false);
+  UpdateStatusLine(false);
+  PlaceCursor();
   e.text[e.textLength] = kCtrlZ;
 }
 
@@ -141,18 +141,18 @@ void leave(EditorControl& e) {
 
 int EditorRun(EditorControl& e, std::string_view keys) {
   enter(e, keys);
-  while (!runEnding()) mainPass();
+  while (!RunEnding()) mainPass();
   leave(e);
-  int result = runState().result;
-  closeSession();
+  int result = RunState().result;
+  CloseSession();
   return result;
 }
 
-void setEditorAfterCommand(EditorControl& e, EditorAfterCommand hook) {
+void SetEditorAfterCommand(EditorControl& e, EditorAfterCommand hook) {
   editorWorkspace(e).afterCommand = hook;
 }
 
-uint32_t editorKeysWhileRedrawPending(const EditorControl& e) {
+uint32_t EditorKeysWhileRedrawPending(const EditorControl& e) {
   return editorWorkspace(e).run.keysWhileRedrawPending;
 }
 
@@ -226,7 +226,7 @@ constexpr std::array<EditorProc, kCommandSlots> kProcedures = {
 
 }  // namespace
 
-EditorProc commandProcedure(int slot) {
+EditorProc CommandProcedure(int slot) {
   if (slot < 0 || slot >= kCommandSlots) return nullptr;
   return kProcedures[size_t(slot)];
 }

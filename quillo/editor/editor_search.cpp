@@ -224,32 +224,32 @@ constexpr int kQuestionColumn = 15;  // after "Replace (Y/N): "
 // Shows the question at the match and waits, the cursor alternating between
 // the match and the question every 400 ms, for the answer.
 ReplaceAnswer askReplace(const SearchMatch& m) {
-  uint16_t length = sessionTextLength();
-  gotoOffset(m.start);
+  uint16_t length = SessionTextLength();
+  GotoOffset(m.start);
   // Loading a line too long for the line buffer splits it: the match is gone.
-  if (sessionTextLength() != length) return ReplaceAnswer::skip;
-  refreshWindow();
-  const EditorAttributes& a = sessionWorkspace().attributes;
-  clearStatusLine();
-  statusText(0, "Replace (", a.status);
-  statusText(9, "Y", a.text);
-  statusText(10, "/", a.status);
-  statusText(11, "N", a.text);
-  statusText(12, "): ", a.status);
+  if (SessionTextLength() != length) return ReplaceAnswer::skip;
+  RefreshWindow();
+  const EditorAttributes& a = SessionWorkspace().attributes;
+  ClearStatusLine();
+  StatusText(0, "Replace (", a.status);
+  StatusText(9, "Y", a.text);
+  StatusText(10, "/", a.status);
+  StatusText(11, "N", a.text);
+  StatusText(12, "): ", a.status);
   bool onMatch = true;
-  while (!keyWaiting()) {
+  while (!KeyWaiting()) {
     if (onMatch)
-      placeCursor();
+      PlaceCursor();
     else
-      placeCursorOnStatus(kQuestionColumn);
+      PlaceCursorOnStatus(kQuestionColumn);
     onMatch = !onMatch;
-    for (int i = 0; i < 4 && !keyWaiting(); ++i) delayMilliseconds(100);
+    for (int i = 0; i < 4 && !KeyWaiting(); ++i) DelayMilliseconds(100);
   }
-  uint8_t key = nextKey();
-  requestStatusRedraw();
-  if (interrupted(key)) return ReplaceAnswer::interrupt;
+  uint8_t key = NextKey();
+  RequestStatusRedraw();
+  if (Interrupted(key)) return ReplaceAnswer::interrupt;
   if (key == 0) {
-    nextKey();  // the scan code of an extended key
+    NextKey();  // the scan code of an extended key
     return ReplaceAnswer::skip;
   }
   return (key == 'Y' || key == 'y' || key == kCtrlY) ? ReplaceAnswer::replace : ReplaceAnswer::skip;
@@ -263,19 +263,19 @@ bool replaceMatch(const SearchMatch& m, std::string_view replacement) {
   } else if (size < found) {
     removeBytes(uint16_t(m.start + size), found - size);
   }
-  std::memcpy(sessionText() + m.start, replacement.data(), size);
-  markModified();
-  discardLineBuffer();
-  requestRedraw();
+  std::memcpy(SessionText() + m.start, replacement.data(), size);
+  MarkModified();
+  DiscardLineBuffer();
+  RequestRedraw();
   return true;
 }
 
 void runSearch(bool replacing) {
   uint16_t cursor = 0;
-  if (!cursorTextPosition(cursor)) return;
-  EditorWorkspace& ws = sessionWorkspace();
-  EditorControl& e = sessionEditor();
-  sessionWorkspace().lastSearch = {true, replacing};
+  if (!CursorTextPosition(cursor)) return;
+  EditorWorkspace& ws = SessionWorkspace();
+  EditorControl& e = SessionEditor();
+  SessionWorkspace().lastSearch = {true, replacing};
   std::string pattern = ws.search.str(), replacement = ws.replace.str();
   SearchRequest request;
   request.pattern = pattern;
@@ -287,33 +287,33 @@ void runSearch(bool replacing) {
     request.ask = askReplace;
     request.replace = [&](const SearchMatch& m) { return replaceMatch(m, replacement); };
     request.replacementLength = uint16_t(replacement.size());
-    request.textLength = sessionTextLength;
+    request.textLength = SessionTextLength;
   }
-  SearchOutcome out = RunSearch(sessionText(), sessionTextLength(), request);
+  SearchOutcome out = RunSearch(SessionText(), SessionTextLength(), request);
   if (out.interrupted || out.outOfSpace) return;
-  gotoOffset(out.cursor);
-  if (out.notFound) showMessage("Search string not found");
+  GotoOffset(out.cursor);
+  if (out.notFound) ShowMessage("Search string not found");
 }
 
 }  // namespace
 
 void CmdFind() {
-  EditorWorkspace& ws = sessionWorkspace();
-  if (promptInput("Find", ws.search) != PromptResult::accepted) return;
-  if (promptInput("Options", ws.searchOptions) != PromptResult::accepted) return;
+  EditorWorkspace& ws = SessionWorkspace();
+  if (PromptInput("Find", ws.search) != PromptResult::accepted) return;
+  if (PromptInput("Options", ws.searchOptions) != PromptResult::accepted) return;
   runSearch(false);
 }
 
 void CmdFindReplace() {
-  EditorWorkspace& ws = sessionWorkspace();
-  if (promptInput("Find", ws.search) != PromptResult::accepted) return;
-  if (promptInput("Replace with", ws.replace) != PromptResult::accepted) return;
-  if (promptInput("Options", ws.searchOptions) != PromptResult::accepted) return;
+  EditorWorkspace& ws = SessionWorkspace();
+  if (PromptInput("Find", ws.search) != PromptResult::accepted) return;
+  if (PromptInput("Replace with", ws.replace) != PromptResult::accepted) return;
+  if (PromptInput("Options", ws.searchOptions) != PromptResult::accepted) return;
   runSearch(true);
 }
 
 void CmdRepeatLast() {
-  if (const EditorLastSearch last = sessionWorkspace().lastSearch; last.any)
+  if (const EditorLastSearch last = SessionWorkspace().lastSearch; last.any)
     runSearch(last.replacing);
 }
 

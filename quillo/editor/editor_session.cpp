@@ -9,43 +9,43 @@ namespace {
 EditorControl* active = nullptr;
 }
 
-void openSession(EditorControl& e) {
+void OpenSession(EditorControl& e) {
   active = &e;
 }
-void closeSession() {
+void CloseSession() {
   active = nullptr;
 }
-bool sessionOpen() {
+bool SessionOpen() {
   return active != nullptr;
 }
 
-EditorControl& sessionEditor() {
+EditorControl& SessionEditor() {
   assert(active && "only while EditorRun runs");
   return *active;
 }
-EditorWorkspace& sessionWorkspace() {
-  return editorWorkspace(sessionEditor());
+EditorWorkspace& SessionWorkspace() {
+  return editorWorkspace(SessionEditor());
 }
-EditorRunState& runState() {
-  return sessionWorkspace().run;
+EditorRunState& RunState() {
+  return SessionWorkspace().run;
 }
-uint8_t* sessionText() {
-  return sessionEditor().text;
+uint8_t* SessionText() {
+  return SessionEditor().text;
 }
-uint16_t sessionTextLength() {
-  return sessionEditor().textLength;
-}
-
-void markModified() {
-  sessionEditor().flags |= editorFlag::modified;
+uint16_t SessionTextLength() {
+  return SessionEditor().textLength;
 }
 
-bool runEnding() {
-  return runState().ending;
+void MarkModified() {
+  SessionEditor().flags |= editorFlag::modified;
 }
-void endRun(int result) {
-  runState().ending = true;
-  runState().result = int16_t(result);
+
+bool RunEnding() {
+  return RunState().ending;
+}
+void EndRun(int result) {
+  RunState().ending = true;
+  RunState().result = int16_t(result);
 }
 
 }  // namespace quillo

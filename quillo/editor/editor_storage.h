@@ -147,12 +147,12 @@ static_assert(std::is_trivially_copyable_v<EditorSideBuffers>);
 EditorWorkspace& editorWorkspace(EditorControl& e);
 const EditorWorkspace& editorWorkspace(const EditorControl& e);
 
-// The PC address of a byte in the PC memory of machine(), normalised so that
+// The PC address of a byte in the PC memory of Machine(), normalised so that
 // the offset is below 16 (a run of up to 65 520 bytes fits its segment).
-pc::FarPtr editorFarAddress(const void* p);
+pc::FarPtr EditorFarAddress(const void* p);
 
 // The scratch area for DOS calls in the working storage of an initialised
 // record; every DOS call writes it, whatever the constness of the record.
-DosScratch editorDosScratch(const EditorControl& e);
+DosScratch EditorDosScratch(const EditorControl& e);
 
 }  // namespace quillo

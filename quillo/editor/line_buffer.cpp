@@ -42,19 +42,19 @@ uint16_t bytesThatFit(const uint8_t* bytes, uint16_t n) {
 
 // Splits a line too long for the buffer; false when it could not be split.
 bool splitLongLine(uint16_t lineStart, uint16_t end) {
-  showMessage("Line too long - CR inserted");
-  uint16_t at = splitPoint(sessionText() + lineStart, uint16_t(end - lineStart));
+  ShowMessage("Line too long - CR inserted");
+  uint16_t at = splitPoint(SessionText() + lineStart, uint16_t(end - lineStart));
   static constexpr uint8_t kLineEnd[] = {13, 10};
-  return insertBytes(uint16_t(lineStart + at), kLineEnd, 2);
+  return InsertBytes(uint16_t(lineStart + at), kLineEnd, 2);
 }
 
 }  // namespace
 
-bool writingBackLine() {
-  return runState().writingBack;
+bool WritingBackLine() {
+  return RunState().writingBack;
 }
 
-int layoutLine(const uint8_t* chars, int n, uint8_t* cells, bool* filler) {
+int LayoutLine(const uint8_t* chars, int n, uint8_t* cells, bool* filler) {
   int cell = 0;
   for (int i = 0; i < n; ++i) {
     if (cell < kLineCells) cells[cell] = chars[i], filler[cell] = false;
@@ -67,47 +67,47 @@ int layoutLine(const uint8_t* chars, int n, uint8_t* cells, bool* filler) {
   return cell;
 }
 
-int lineCharacters(uint8_t* out) {
-  const EditorRunState& run = runState();
+int LineCharacters(uint8_t* out) {
+  const EditorRunState& run = RunState();
   int n = 0;
   for (int c = 0; c < kLineCells; ++c)
     if (!run.filler[c]) out[n++] = run.cells[c];
   return n;
 }
 
-void setLineCharacters(const uint8_t* chars, int n) {
-  EditorRunState& run = runState();
-  int cursorIndex = charactersBefore(run.cursorCell);
-  layoutLine(chars, n, run.cells, run.filler);
-  run.cursorCell = uint8_t(cellOfCharacter(uint16_t(cursorIndex)));
+void SetLineCharacters(const uint8_t* chars, int n) {
+  EditorRunState& run = RunState();
+  int cursorIndex = CharactersBefore(run.cursorCell);
+  LayoutLine(chars, n, run.cells, run.filler);
+  run.cursorCell = uint8_t(CellOfCharacter(uint16_t(cursorIndex)));
 }
 
-void loadCursorLine() {
-  EditorRunState& run = runState();
+void LoadCursorLine() {
+  EditorRunState& run = RunState();
   if (run.lineLoaded) return;
-  uint16_t start = sessionWorkspace().currentLine;
-  uint16_t end = lineContentEnd(start);
-  if (cellsNeeded(sessionText() + start, uint16_t(end - start)) > kLineCells &&
+  uint16_t start = SessionWorkspace().currentLine;
+  uint16_t end = LineContentEnd(start);
+  if (cellsNeeded(SessionText() + start, uint16_t(end - start)) > kLineCells &&
       splitLongLine(start, end))
-    end = lineContentEnd(start);
-  uint16_t fit = bytesThatFit(sessionText() + start, uint16_t(end - start));
-  layoutLine(sessionText() + start, fit, run.cells, run.filler);
+    end = LineContentEnd(start);
+  uint16_t fit = bytesThatFit(SessionText() + start, uint16_t(end - start));
+  LayoutLine(SessionText() + start, fit, run.cells, run.filler);
   run.loadedEnd = uint16_t(start + fit);
   run.lineLoaded = true;
   run.lineDirty = false;
   run.rowDirty[run.cursorRow] = true;
-  setCursorCell(run.cursorCell);
+  SetCursorCell(run.cursorCell);
 }
 
-bool writeBackLine() {
-  EditorRunState& run = runState();
+bool WriteBackLine() {
+  EditorRunState& run = RunState();
   if (!run.lineLoaded || !run.lineDirty) return true;
   uint8_t bytes[kLineCells];
-  int n = lineCharacters(bytes);
+  int n = LineCharacters(bytes);
   while (n > 0 && bytes[n - 1] == kBlank) --n;
 
-  uint16_t start = sessionWorkspace().currentLine;
-  const uint8_t* old = sessionText() + start;
+  uint16_t start = SessionWorkspace().currentLine;
+  const uint8_t* old = SessionText() + start;
   int oldLength = run.loadedEnd - start;
   int prefix = 0;
   while (prefix < n && prefix < oldLength && bytes[prefix] == old[prefix]) ++prefix;
@@ -116,15 +116,15 @@ bool writeBackLine() {
          bytes[n - 1 - suffix] == old[oldLength - 1 - suffix])
     ++suffix;
   int oldMiddle = oldLength - prefix - suffix, newMiddle = n - prefix - suffix;
-  if (newMiddle > oldMiddle && newMiddle - oldMiddle > freeRoom()) {
-    showMessage("ERROR: Out of space");
+  if (newMiddle > oldMiddle && newMiddle - oldMiddle > FreeRoom()) {
+    ShowMessage("ERROR: Out of space");
     return false;
   }
   run.writingBack = true;
   auto at = uint16_t(start + prefix);
-  std::memcpy(sessionText() + at, bytes + prefix, size_t(std::min(oldMiddle, newMiddle)));
+  std::memcpy(SessionText() + at, bytes + prefix, size_t(std::min(oldMiddle, newMiddle)));
   if (newMiddle > oldMiddle)
-    insertBytes(uint16_t(at + oldMiddle), bytes + prefix + oldMiddle,
+    InsertBytes(uint16_t(at + oldMiddle), bytes + prefix + oldMiddle,
                 uint16_t(newMiddle - oldMiddle));
   else if (oldMiddle > newMiddle)
     removeBytes(uint16_t(at + newMiddle), uint16_t(oldMiddle - newMiddle));
@@ -134,22 +134,22 @@ bool writeBackLine() {
   return true;
 }
 
-void reloadCursorLine() {
-  runState().lineLoaded = false;
-  loadCursorLine();
+void ReloadCursorLine() {
+  RunState().lineLoaded = false;
+  LoadCursorLine();
 }
 
-void discardLineBuffer() {
-  runState().lineLoaded = false;
+void DiscardLineBuffer() {
+  RunState().lineLoaded = false;
 }
 
-uint8_t lineCell(int cell) {
+uint8_t LineCell(int cell) {
   if (cell < 0 || cell >= kLineCells) return kBlank;
-  return runState().cells[cell];
+  return RunState().cells[cell];
 }
 
-bool isFillerCell(int cell) {
-  return cell >= 0 && cell < kLineCells && runState().filler[cell];
+bool IsFillerCell(int cell) {
+  return cell >= 0 && cell < kLineCells && RunState().filler[cell];
 }
 
 // Character-level changes, laid out again afterwards.
@@ -157,23 +157,23 @@ namespace {
 template <typename F>
 void editCharacters(int cell, F change) {
   uint8_t chars[kLineCells + 1];
-  int n = lineCharacters(chars);
-  int index = charactersBefore(cell);
-  if (isFillerCell(cell)) --index;  // the tab the filler belongs to
+  int n = LineCharacters(chars);
+  int index = CharactersBefore(cell);
+  if (IsFillerCell(cell)) --index;  // the tab the filler belongs to
   n = change(chars, n, std::max(index, 0));
-  setLineCharacters(chars, n);
-  lineChanged();
+  SetLineCharacters(chars, n);
+  LineChanged();
 }
 }  // namespace
 
-void setLineCell(int cell, uint8_t c) {
+void SetLineCell(int cell, uint8_t c) {
   editCharacters(cell, [c](uint8_t* chars, int n, int index) {
     if (index < n) chars[index] = c;
     return n;
   });
 }
 
-void insertLineCell(int cell, uint8_t c) {
+void InsertLineCell(int cell, uint8_t c) {
   editCharacters(cell, [c](uint8_t* chars, int n, int index) {
     index = std::min(index, n);
     std::memmove(chars + index + 1, chars + index, size_t(n - index));
@@ -182,7 +182,7 @@ void insertLineCell(int cell, uint8_t c) {
   });
 }
 
-void removeLineCell(int cell) {
+void RemoveLineCell(int cell) {
   editCharacters(cell, [](uint8_t* chars, int n, int index) {
     if (index >= n) return n;
     std::memmove(chars + index, chars + index + 1, size_t(n - index - 1));
@@ -191,14 +191,14 @@ void removeLineCell(int cell) {
   });
 }
 
-void recomputeFillers() {
+void RecomputeFillers() {
   uint8_t chars[kLineCells];
-  int n = lineCharacters(chars);
-  setLineCharacters(chars, n);
+  int n = LineCharacters(chars);
+  SetLineCharacters(chars, n);
 }
 
-int lineTextCells() {
-  const EditorRunState& run = runState();
+int LineTextCells() {
+  const EditorRunState& run = RunState();
   int last = kLineCells - 1;
   while (last >= 0 && (run.filler[last] || run.cells[last] == kBlank)) --last;
   int end = last + 1;
@@ -206,19 +206,19 @@ int lineTextCells() {
   return end;
 }
 
-void lineChanged() {
-  EditorRunState& run = runState();
+void LineChanged() {
+  EditorRunState& run = RunState();
   run.lineDirty = true;
   run.rowDirty[run.cursorRow] = true;
-  markModified();
+  MarkModified();
 }
 
-int cursorCell() {
-  return runState().cursorCell;
+int CursorCell() {
+  return RunState().cursorCell;
 }
 
-void setCursorCell(int cell) {
-  EditorRunState& run = runState();
+void SetCursorCell(int cell) {
+  EditorRunState& run = RunState();
   cell = std::clamp(cell, 0, kLineCells - 1);
   int right = cell;
   while (right < kLineCells && run.filler[right]) ++right;
@@ -229,16 +229,16 @@ void setCursorCell(int cell) {
   run.cursorCell = uint8_t(cell);
 }
 
-uint16_t charactersBefore(int cell) {
-  const EditorRunState& run = runState();
+uint16_t CharactersBefore(int cell) {
+  const EditorRunState& run = RunState();
   uint16_t n = 0;
   for (int c = 0; c < std::min(cell, kLineCells); ++c)
     if (!run.filler[c]) ++n;
   return n;
 }
 
-int cellOfCharacter(uint16_t index) {
-  const EditorRunState& run = runState();
+int CellOfCharacter(uint16_t index) {
+  const EditorRunState& run = RunState();
   for (int c = 0; c < kLineCells; ++c) {
     if (run.filler[c]) continue;
     if (index == 0) return c;
@@ -247,13 +247,13 @@ int cellOfCharacter(uint16_t index) {
   return kLineCells - 1;
 }
 
-bool cursorTextPosition(uint16_t& position) {
-  loadCursorLine();
-  if (!writeBackLine()) return false;
-  EditorRunState& run = runState();
-  uint16_t start = sessionWorkspace().currentLine;
+bool CursorTextPosition(uint16_t& position) {
+  LoadCursorLine();
+  if (!WriteBackLine()) return false;
+  EditorRunState& run = RunState();
+  uint16_t start = SessionWorkspace().currentLine;
   position =
-      uint16_t(start + std::min<int>(charactersBefore(run.cursorCell), run.loadedEnd - start));
+      uint16_t(start + std::min<int>(CharactersBefore(run.cursorCell), run.loadedEnd - start));
   return true;
 }
 

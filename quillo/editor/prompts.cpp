@@ -35,34 +35,34 @@ std::string shown(const std::string& value) {
 }
 
 void drawPrompt(std::string_view label, const std::string& value) {
-  const EditorAttributes& a = sessionWorkspace().attributes;
-  clearStatusLine();
+  const EditorAttributes& a = SessionWorkspace().attributes;
+  ClearStatusLine();
   std::string head = std::string(label) + ": ";
-  statusText(0, head, a.status);
+  StatusText(0, head, a.status);
   std::string field = shown(value);
-  statusText(int(head.size()), field, a.text);
-  placeCursorOnStatus(std::min<int>(int(head.size() + field.size()), runState().textWidth - 1));
+  StatusText(int(head.size()), field, a.text);
+  PlaceCursorOnStatus(std::min<int>(int(head.size() + field.size()), RunState().textWidth - 1));
 }
 
 // A key straight from the keyboard; an extended key's scan code is read and
 // given as 0 too, so it cannot pass for a character.
 uint8_t plainKeyboardKey() {
-  uint8_t key = keyboardKey();
-  if (key == 0) keyboardKey();
+  uint8_t key = KeyboardKey();
+  if (key == 0) KeyboardKey();
   return key;
 }
 
 }  // namespace
 
-PromptResult promptInput(std::string_view label, std::string& field, size_t maxLength) {
+PromptResult PromptInput(std::string_view label, std::string& field, size_t maxLength) {
   const std::string previous = field.substr(0, maxLength);
   std::string value = previous;
   bool fresh = true;
-  requestStatusRedraw();
+  RequestStatusRedraw();
   while (true) {
     drawPrompt(label, value);
-    uint8_t key = nextKey();
-    if (interrupted(key)) return PromptResult::abandoned;
+    uint8_t key = NextKey();
+    if (Interrupted(key)) return PromptResult::abandoned;
     if (typedCharacter(key)) {
       if (fresh) value.clear();
       fresh = false;
@@ -70,9 +70,9 @@ PromptResult promptInput(std::string_view label, std::string& field, size_t maxL
       continue;
     }
     fresh = false;
-    KeyCommand command = matchKeyCommand(key);
+    KeyCommand command = MatchKeyCommand(key);
     if (command.kind == KeyCommand::Kind::exitKey) {
-      endRun(command.index);
+      EndRun(command.index);
       return PromptResult::abandoned;
     }
     if (command.kind == KeyCommand::Kind::character) {
@@ -102,9 +102,9 @@ PromptResult promptInput(std::string_view label, std::string& field, size_t maxL
         value.clear();
         break;
       case slot::literal: {
-        uint8_t literal = nextKey();
+        uint8_t literal = NextKey();
         if (literal == 0) {
-          nextKey();  // an extended key has no character
+          NextKey();  // an extended key has no character
         } else if (value.size() < maxLength) {
           value += char(literal);
         }
@@ -117,34 +117,34 @@ PromptResult promptInput(std::string_view label, std::string& field, size_t maxL
   }
 }
 
-void showMessage(std::string_view text) {
-  const EditorAttributes& a = sessionWorkspace().attributes;
-  clearStatusLine();
+void ShowMessage(std::string_view text) {
+  const EditorAttributes& a = SessionWorkspace().attributes;
+  ClearStatusLine();
   std::string line = std::string(text) + std::string(kPressEsc);
-  statusText(0, line, a.message);
-  placeCursorOnStatus(std::min<int>(int(line.size()), runState().textWidth - 1));
+  StatusText(0, line, a.message);
+  PlaceCursorOnStatus(std::min<int>(int(line.size()), RunState().textWidth - 1));
   while (plainKeyboardKey() != kEsc) {
   }
-  runState().warningShowing = false;
-  requestStatusRedraw();
+  RunState().warningShowing = false;
+  RequestStatusRedraw();
 }
 
-bool askYesNo(std::string_view question) {
-  const EditorAttributes& a = sessionWorkspace().attributes;
-  clearStatusLine();
+bool AskYesNo(std::string_view question) {
+  const EditorAttributes& a = SessionWorkspace().attributes;
+  ClearStatusLine();
   std::string line = std::string(question) + " (Y/N)? ";
-  statusText(0, line, a.message);
-  placeCursorOnStatus(std::min<int>(int(line.size()), runState().textWidth - 1));
+  StatusText(0, line, a.message);
+  PlaceCursorOnStatus(std::min<int>(int(line.size()), RunState().textWidth - 1));
   uint8_t answer = 0;
   while (answer != 'Y' && answer != 'N') answer = uint8_t(pc::upperAscii(char(plainKeyboardKey())));
-  statusText(int(line.size()), std::string(1, char(answer)), a.message);
-  requestStatusRedraw();
+  StatusText(int(line.size()), std::string(1, char(answer)), a.message);
+  RequestStatusRedraw();
   return answer == 'Y';
 }
 
-bool interrupted(uint8_t key) {
+bool Interrupted(uint8_t key) {
   if (key != kCtrlU) return false;
-  showMessage("*** INTERRUPTED");
+  ShowMessage("*** INTERRUPTED");
   return true;
 }
 

@@ -13,40 +13,40 @@ namespace {
 constexpr uint8_t kCR = 13, kLF = 10;
 
 const uint8_t* findLineFeed(uint16_t from) {
-  uint16_t length = sessionTextLength();
+  uint16_t length = SessionTextLength();
   if (from >= length) return nullptr;
-  return static_cast<const uint8_t*>(std::memchr(sessionText() + from, kLF, length - from));
+  return static_cast<const uint8_t*>(std::memchr(SessionText() + from, kLF, length - from));
 }
 }  // namespace
 
-uint16_t lineStartOf(uint16_t offset) {
-  const uint8_t* text = sessionText();
-  if (offset > sessionTextLength()) offset = sessionTextLength();
+uint16_t LineStartOf(uint16_t offset) {
+  const uint8_t* text = SessionText();
+  if (offset > SessionTextLength()) offset = SessionTextLength();
   while (offset > 0 && text[offset - 1] != kLF) --offset;
   return offset;
 }
 
-uint16_t lineContentEnd(uint16_t lineStart) {
+uint16_t LineContentEnd(uint16_t lineStart) {
   const uint8_t* lf = findLineFeed(lineStart);
-  if (!lf) return sessionTextLength();
-  auto at = uint16_t(lf - sessionText());
-  if (at > lineStart && sessionText()[at - 1] == kCR) --at;
+  if (!lf) return SessionTextLength();
+  auto at = uint16_t(lf - SessionText());
+  if (at > lineStart && SessionText()[at - 1] == kCR) --at;
   return at;
 }
 
-uint32_t nextLineStart(uint16_t lineStart) {
+uint32_t NextLineStart(uint16_t lineStart) {
   const uint8_t* lf = findLineFeed(lineStart);
-  if (!lf) return uint32_t(sessionTextLength()) + 1;
-  return uint32_t(lf - sessionText()) + 1;
+  if (!lf) return uint32_t(SessionTextLength()) + 1;
+  return uint32_t(lf - SessionText()) + 1;
 }
 
-bool isLastLine(uint16_t lineStart) {
+bool IsLastLine(uint16_t lineStart) {
   return findLineFeed(lineStart) == nullptr;
 }
 
-uint16_t previousLineStart(uint16_t lineStart) {
+uint16_t PreviousLineStart(uint16_t lineStart) {
   if (lineStart == 0) return 0;
-  return lineStartOf(uint16_t(lineStart - 1));
+  return LineStartOf(uint16_t(lineStart - 1));
 }
 
 // ---- The one routine that changes the text: gaps opened and bytes removed, with
@@ -60,8 +60,8 @@ constexpr uint16_t kWarningRoom = 500;
 // one that must stay a line start (`lineStart` true).
 template <typename F>
 void forEachPosition(F f) {
-  EditorControl& e = sessionEditor();
-  EditorWorkspace& ws = sessionWorkspace();
+  EditorControl& e = SessionEditor();
+  EditorWorkspace& ws = SessionWorkspace();
   EditorRunState& run = ws.run;
   f(e.blockBegin, false);
   f(e.blockEnd, false);
@@ -80,31 +80,31 @@ uint32_t lineFeedsIn(const uint8_t* bytes, uint16_t n) {
 }
 
 void showSpaceWarning() {
-  uint16_t left = freeRoom();
+  uint16_t left = FreeRoom();
   if (left >= kWarningRoom) return;
   std::string text = "WARNING: " + std::to_string(left) + " byte(s) left";
-  clearStatusLine();
-  statusText(0, text, sessionWorkspace().attributes.message);
-  runState().warningShowing = true;
+  ClearStatusLine();
+  StatusText(0, text, SessionWorkspace().attributes.message);
+  RunState().warningShowing = true;
 }
 
 // A change not made by the write-back itself leaves the line buffer stale.
 void afterChange() {
-  if (!writingBackLine()) discardLineBuffer();
-  requestRedraw();
+  if (!WritingBackLine()) DiscardLineBuffer();
+  RequestRedraw();
 }
 
 }  // namespace
 
-uint16_t freeRoom() {
-  const EditorControl& e = sessionEditor();
+uint16_t FreeRoom() {
+  const EditorControl& e = SessionEditor();
   return e.textLength >= e.capacity ? 0 : uint16_t(e.capacity - e.textLength);
 }
 
 bool insertGap(uint16_t at, uint16_t n) {
-  EditorControl& e = sessionEditor();
+  EditorControl& e = SessionEditor();
   if (uint32_t(e.textLength) + n > e.capacity) {
-    showMessage("ERROR: Out of space");
+    ShowMessage("ERROR: Out of space");
     return false;
   }
   at = std::min(at, e.textLength);
@@ -113,36 +113,36 @@ bool insertGap(uint16_t at, uint16_t n) {
   forEachPosition([&](uint16_t& p, bool) {
     if (p > at) p = uint16_t(p + n);
   });
-  EditorRunState& run = runState();
+  EditorRunState& run = RunState();
   if (run.countedLineStart > at) run.countedLineStart = 0, run.countedLineNumber = 1;
-  markModified();
+  MarkModified();
   afterChange();
   showSpaceWarning();
   return true;
 }
 
-bool insertBytes(uint16_t at, const uint8_t* bytes, uint16_t n) {
-  EditorRunState& run = runState();
+bool InsertBytes(uint16_t at, const uint8_t* bytes, uint16_t n) {
+  EditorRunState& run = RunState();
   uint16_t counted = run.countedLineStart;
   uint32_t number = run.countedLineNumber;
-  at = std::min(at, sessionTextLength());
+  at = std::min(at, SessionTextLength());
   // `bytes` may lie in the text itself: take them aside first.
   std::string copy(reinterpret_cast<const char*>(bytes), n);
   if (!insertGap(at, n)) return false;
-  std::memcpy(sessionText() + at, copy.data(), n);
+  std::memcpy(SessionText() + at, copy.data(), n);
   if (counted > at) {
     run.countedLineStart = uint16_t(counted + n);
-    run.countedLineNumber = number + lineFeedsIn(sessionText() + at, n);
+    run.countedLineNumber = number + lineFeedsIn(SessionText() + at, n);
   }
   return true;
 }
 
 void removeBytes(uint16_t at, uint16_t n) {
-  EditorControl& e = sessionEditor();
+  EditorControl& e = SessionEditor();
   if (at >= e.textLength) return;
   n = std::min<uint16_t>(n, uint16_t(e.textLength - at));
   if (n == 0) return;
-  EditorRunState& run = runState();
+  EditorRunState& run = RunState();
   if (run.countedLineStart > at) {
     if (run.countedLineStart >= at + n) {
       run.countedLineNumber -= lineFeedsIn(e.text + at, n);
@@ -158,27 +158,27 @@ void removeBytes(uint16_t at, uint16_t n) {
     if (p > end) {
       p = uint16_t(p - n);
     } else if (p > at) {
-      p = lineStart ? lineStartOf(at) : at;
+      p = lineStart ? LineStartOf(at) : at;
     }
   });
-  markModified();
+  MarkModified();
   afterChange();
 }
 
-void setSearchRange(uint16_t begin, uint16_t end) {
-  EditorRunState& run = runState();
+void SetSearchRange(uint16_t begin, uint16_t end) {
+  EditorRunState& run = RunState();
   run.searchActive = true;
   run.searchBegin = begin;
   run.searchEnd = end;
 }
 
-void searchRange(uint16_t& begin, uint16_t& end) {
-  begin = runState().searchBegin;
-  end = runState().searchEnd;
+void SearchRange(uint16_t& begin, uint16_t& end) {
+  begin = RunState().searchBegin;
+  end = RunState().searchEnd;
 }
 
-void clearSearchRange() {
-  runState().searchActive = false;
+void ClearSearchRange() {
+  RunState().searchActive = false;
 }
 
 }  // namespace quillo

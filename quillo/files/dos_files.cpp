@@ -19,7 +19,7 @@ constexpr uint16_t kStandardOutputScratch = 512;
 constexpr size_t kCommandLineLimit = 0x8000;
 
 void int21(pc::Regs& r) {
-  machine().interrupt(0x21, r);
+  Machine().interrupt(0x21, r);
 }
 
 uint16_t paragraphsFor(uint32_t bytes) {
@@ -28,7 +28,7 @@ uint16_t paragraphsFor(uint32_t bytes) {
 
 // The paragraphs of the memory block at `segment`, from its control block.
 uint16_t blockParagraphs(uint16_t segment) {
-  return machine().memory().word(uint16_t(segment - 1), 3);
+  return Machine().memory().word(uint16_t(segment - 1), 3);
 }
 
 // The current program's prefix segment (62h).
@@ -41,7 +41,7 @@ uint16_t programPrefix() {
 
 }  // namespace
 
-std::optional<uint16_t> allocateBlock(uint16_t paragraphs) {
+std::optional<uint16_t> AllocateBlock(uint16_t paragraphs) {
   pc::Regs r;
   r.ax = 0x4800;
   r.bx = paragraphs;
@@ -50,24 +50,24 @@ std::optional<uint16_t> allocateBlock(uint16_t paragraphs) {
   return r.ax;
 }
 
-void releaseBlock(uint16_t segment) {
+void ReleaseBlock(uint16_t segment) {
   pc::Regs r;
   r.ax = 0x4900;
   r.es = segment;
   int21(r);
 }
 
-uint16_t largestFreeBlock() {
+uint16_t LargestFreeBlock() {
   pc::Regs r;
   r.ax = 0x4800;
   r.bx = 0xFFFF;  // never there: DOS answers with the largest block it has
   int21(r);
   if (r.carry()) return r.bx;
-  releaseBlock(r.ax);
+  ReleaseBlock(r.ax);
   return 0xFFFF;
 }
 
-uint16_t keepProgramBlock(uint16_t paragraphs) {
+uint16_t KeepProgramBlock(uint16_t paragraphs) {
   pc::Regs r;
   r.ax = 0x4A00;
   r.es = programPrefix();
@@ -83,16 +83,16 @@ uint8_t currentDrive() {
   return r.al();
 }
 
-std::optional<std::string> commandTail() {
+std::optional<std::string> CommandTail() {
   std::string line(kCommandLineLimit, '\0');
-  const pc::CommandLineText read = pc::readCommandLine(machine().memory(), programPrefix(), line);
+  const pc::CommandLineText read = pc::readCommandLine(Machine().memory(), programPrefix(), line);
   if (read.status != pc::CommandLineRead::ok) return std::nullopt;
   line.resize(read.length);
   return line;
 }
 
-std::string programPath() {
-  const pc::Memory& memory = machine().memory();
+std::string ProgramPath() {
+  const pc::Memory& memory = Machine().memory();
   const uint16_t environment = memory.word(programPrefix(), 0x2C);
   if (environment == 0) return {};
   // The strings, each ended by a zero byte, end with an empty one; a count
@@ -113,14 +113,14 @@ std::string programPath() {
   return path;
 }
 
-void writeStandardOutput(std::string_view text) {
+void WriteStandardOutput(std::string_view text) {
   DosScratch scratch(kStandardOutputScratch, DosScratch::Source::dos);
-  if (!scratch.usable()) return;
+  if (!scratch.Usable()) return;
   DosFiles dos(scratch);
   while (!text.empty()) {
     auto n = uint16_t(std::min<size_t>(text.size(), scratch.bytes()));
-    machine().memory().write(scratch.area().segment, scratch.area().offset, text.data(), n);
-    DosResult put = dos.write(1, scratch.area(), n);
+    Machine().memory().write(scratch.Area().segment, scratch.Area().offset, text.data(), n);
+    DosResult put = dos.write(1, scratch.Area(), n);
     if (!put.ok() || put.value == 0) return;
     text.remove_prefix(std::min<size_t>(put.value, n));
   }
@@ -129,15 +129,15 @@ void writeStandardOutput(std::string_view text) {
 bool nameExists(std::string_view name) {
   if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
   if (name.size() >= DosFiles::nameSize) return false;
-  DosScratch scratch(DosFiles::scratchBytes(kFindDataBytes), DosScratch::Source::dos);
-  if (!scratch.usable()) return false;
+  DosScratch scratch(DosFiles::ScratchBytes(kFindDataBytes), DosScratch::Source::dos);
+  if (!scratch.Usable()) return false;
   DosFiles dos(scratch);
-  return dos.opens(name) || dos.found(name);
+  return dos.opens(name) || dos.Found(name);
 }
 
 DosScratch::DosScratch(uint16_t bytes, Source source) {
   uint16_t paragraphs = paragraphsFor(bytes);
-  if (std::optional<uint16_t> segment = allocateBlock(paragraphs)) {
+  if (std::optional<uint16_t> segment = AllocateBlock(paragraphs)) {
     area_ = {*segment, 0};
     bytes_ = bytes;
     allocated_ = true;
@@ -152,24 +152,24 @@ DosScratch::DosScratch(uint16_t bytes, Source source) {
 }
 
 DosScratch::~DosScratch() {
-  if (allocated_) releaseBlock(area_.segment);
+  if (allocated_) ReleaseBlock(area_.segment);
 }
 
-pc::FarPtr DosFiles::transferArea() const {
-  pc::FarPtr at = scratch_.area();
+pc::FarPtr DosFiles::TransferArea() const {
+  pc::FarPtr at = scratch_.Area();
   return {at.segment, uint16_t(at.offset + namesBytes)};
 }
 
-uint16_t DosFiles::transferSize() const {
+uint16_t DosFiles::TransferSize() const {
   return scratch_.bytes() > namesBytes ? uint16_t(scratch_.bytes() - namesBytes) : 0;
 }
 
-pc::FarPtr DosFiles::putName(int slot, std::string_view text) {
-  pc::FarPtr at = scratch_.area();
+pc::FarPtr DosFiles::PutName(int slot, std::string_view text) {
+  pc::FarPtr at = scratch_.Area();
   auto offset = uint16_t(at.offset + slot * nameSize);
   size_t length = std::min<size_t>(text.size(), nameSize - 1);
-  machine().memory().write(at.segment, offset, text.data(), length);
-  machine().memory().setByte(at.segment, uint16_t(offset + length), 0);
+  Machine().memory().write(at.segment, offset, text.data(), length);
+  Machine().memory().setByte(at.segment, uint16_t(offset + length), 0);
   return {at.segment, offset};
 }
 
@@ -180,7 +180,7 @@ DosResult DosFiles::call(pc::Regs& r) {
 }
 
 DosResult DosFiles::open(std::string_view name, uint8_t access) {
-  pc::FarPtr at = putName(0, name);
+  pc::FarPtr at = PutName(0, name);
   pc::Regs r;
   r.ax = uint16_t(0x3D00 | access);
   r.ds = at.segment, r.dx = at.offset;
@@ -188,7 +188,7 @@ DosResult DosFiles::open(std::string_view name, uint8_t access) {
 }
 
 DosResult DosFiles::create(std::string_view name) {
-  pc::FarPtr at = putName(0, name);
+  pc::FarPtr at = PutName(0, name);
   pc::Regs r;
   r.ax = 0x3C00;
   r.cx = 0;
@@ -197,7 +197,7 @@ DosResult DosFiles::create(std::string_view name) {
 }
 
 DosResult DosFiles::createNew(std::string_view name) {
-  pc::FarPtr at = putName(0, name);
+  pc::FarPtr at = PutName(0, name);
   pc::Regs r;
   r.ax = 0x5B00;
   r.cx = 0;
@@ -222,13 +222,13 @@ DosResult DosFiles::write(uint16_t handle, pc::FarPtr buffer, uint16_t count) {
 }
 
 DosResult DosFiles::read(uint16_t handle, std::span<uint8_t> into) {
-  pc::FarPtr transfer = transferArea();
+  pc::FarPtr transfer = TransferArea();
   size_t done = 0;
   while (done < into.size()) {
-    auto want = uint16_t(std::min<size_t>(into.size() - done, transferSize()));
+    auto want = uint16_t(std::min<size_t>(into.size() - done, TransferSize()));
     DosResult got = read(handle, transfer, want);
     if (!got.ok()) return got;
-    machine().memory().read(transfer.segment, transfer.offset, into.data() + done, got.value);
+    Machine().memory().read(transfer.segment, transfer.offset, into.data() + done, got.value);
     done += got.value;
     if (got.value < want) break;
   }
@@ -236,11 +236,11 @@ DosResult DosFiles::read(uint16_t handle, std::span<uint8_t> into) {
 }
 
 DosResult DosFiles::write(uint16_t handle, std::span<const uint8_t> bytes) {
-  pc::FarPtr transfer = transferArea();
+  pc::FarPtr transfer = TransferArea();
   size_t done = 0;
   while (done < bytes.size()) {
-    auto count = uint16_t(std::min<size_t>(bytes.size() - done, transferSize()));
-    machine().memory().write(transfer.segment, transfer.offset, bytes.data() + done, count);
+    auto count = uint16_t(std::min<size_t>(bytes.size() - done, TransferSize()));
+    Machine().memory().write(transfer.segment, transfer.offset, bytes.data() + done, count);
     DosResult put = write(handle, transfer, count);
     if (!put.ok()) return put;
     if (put.value < count) return {uint16_t(done + put.value), kDiskFull};
@@ -276,16 +276,16 @@ std::optional<uint32_t> DosFiles::size(uint16_t handle) {
 }
 
 DosResult DosFiles::remove(std::string_view name) {
-  pc::FarPtr at = putName(0, name);
+  pc::FarPtr at = PutName(0, name);
   pc::Regs r;
   r.ax = 0x4100;
   r.ds = at.segment, r.dx = at.offset;
   return call(r);
 }
 
-DosResult DosFiles::renameCall(uint16_t function, std::string_view from, std::string_view to) {
-  pc::FarPtr source = putName(0, from);
-  pc::FarPtr target = putName(1, to);
+DosResult DosFiles::RenameCall(uint16_t function, std::string_view from, std::string_view to) {
+  pc::FarPtr source = PutName(0, from);
+  pc::FarPtr target = PutName(1, to);
   pc::Regs r;
   r.ax = function;
   r.ds = source.segment, r.dx = source.offset;
@@ -294,15 +294,15 @@ DosResult DosFiles::renameCall(uint16_t function, std::string_view from, std::st
 }
 
 DosResult DosFiles::rename(std::string_view from, std::string_view to) {
-  return renameCall(0x5600, from, to);
+  return RenameCall(0x5600, from, to);
 }
 
-DosResult DosFiles::renameReplacing(std::string_view from, std::string_view to) {
-  return renameCall(0x5601, from, to);
+DosResult DosFiles::RenameReplacing(std::string_view from, std::string_view to) {
+  return RenameCall(0x5601, from, to);
 }
 
 DosResult DosFiles::addName(std::string_view from, std::string_view to) {
-  return renameCall(0x5602, from, to);
+  return RenameCall(0x5602, from, to);
 }
 
 DosResult DosFiles::commit(uint16_t handle) {
@@ -315,7 +315,7 @@ DosResult DosFiles::commit(uint16_t handle) {
 }
 
 DosResult DosFiles::attributes(std::string_view name) {
-  pc::FarPtr at = putName(0, name);
+  pc::FarPtr at = PutName(0, name);
   pc::Regs r;
   r.ax = 0x4300;
   r.ds = at.segment, r.dx = at.offset;
@@ -331,10 +331,10 @@ bool DosFiles::opens(std::string_view name) {
   return true;
 }
 
-bool DosFiles::found(std::string_view name) {
-  if (transferSize() < kFindDataBytes) return false;
-  pc::FarPtr at = putName(0, name);
-  pc::FarPtr data = transferArea();
+bool DosFiles::Found(std::string_view name) {
+  if (TransferSize() < kFindDataBytes) return false;
+  pc::FarPtr at = PutName(0, name);
+  pc::FarPtr data = TransferArea();
   pc::Regs get;
   get.ax = 0x2F00;
   int21(get);
@@ -355,13 +355,13 @@ bool DosFiles::found(std::string_view name) {
 }
 
 std::optional<std::string> DosFiles::currentDirectory(uint8_t drive) {
-  pc::FarPtr at = scratch_.area();
+  pc::FarPtr at = scratch_.Area();
   pc::Regs r;
   r.ax = 0x4700;
   r.dx = uint16_t(drive + 1);
   r.ds = at.segment, r.si = at.offset;
   if (!call(r).ok()) return std::nullopt;
-  return machine().memory().asciiz(at.segment, at.offset, 64);
+  return Machine().memory().asciiz(at.segment, at.offset, 64);
 }
 
 }  // namespace quillo

@@ -1,4 +1,4 @@
-// The DOS calls of the workbench, through int 21h of machine(): files, the
+// The DOS calls of the workbench, through int 21h of Machine(): files, the
 // current drive and directory, memory blocks, standard output and the
 // program's prefix. Names and data pass through a scratch area in PC memory
 // (DosScratch), which DosFiles lays out as two name slots followed by a
@@ -31,23 +31,23 @@ constexpr uint16_t directory = 0x10;
 }  // namespace fileAttribute
 
 // Memory blocks (48h, 49h), in paragraphs: the segment, or nothing.
-std::optional<uint16_t> allocateBlock(uint16_t paragraphs);
-void releaseBlock(uint16_t segment);
-uint16_t largestFreeBlock();
+std::optional<uint16_t> AllocateBlock(uint16_t paragraphs);
+void ReleaseBlock(uint16_t segment);
+uint16_t LargestFreeBlock();
 // Gives the current program's block the size it needs (paragraphs), so that
 // DOS can hand out the rest. Returns the DOS error or 0.
-uint16_t keepProgramBlock(uint16_t paragraphs);
+uint16_t KeepProgramBlock(uint16_t paragraphs);
 
 // The current drive, 0 = A.
 uint8_t currentDrive();
 // The current program's command line: the tail in its prefix (PSP:80h), or
 // the whole line from CMDLINE when the prefix says it was too long for it;
 // nothing when that cannot be found or is longer than the workbench takes.
-std::optional<std::string> commandTail();
+std::optional<std::string> CommandTail();
 // The program's own full name, from the end of its environment block.
-std::string programPath();
+std::string ProgramPath();
 // Writes text to DOS standard output (handle 1).
-void writeStandardOutput(std::string_view text);
+void WriteStandardOutput(std::string_view text);
 // True when `name` is an existing file or directory. Names with wildcards
 // ("*", "?") are never taken as existing.
 bool nameExists(std::string_view name);
@@ -71,8 +71,8 @@ class DosScratch {
   DosScratch(const DosScratch&) = delete;
   DosScratch& operator=(const DosScratch&) = delete;
 
-  bool usable() const { return bytes_ != 0; }
-  pc::FarPtr area() const { return area_; }
+  bool Usable() const { return bytes_ != 0; }
+  pc::FarPtr Area() const { return area_; }
   uint16_t bytes() const { return bytes_; }
 
  private:
@@ -86,12 +86,12 @@ class DosFiles {
   static constexpr uint16_t nameSize = 128;
   static constexpr uint16_t namesBytes = 2 * nameSize;
   // The scratch bytes for names and a transfer area of `transfer` bytes.
-  static constexpr uint16_t scratchBytes(uint16_t transfer) { return namesBytes + transfer; }
+  static constexpr uint16_t ScratchBytes(uint16_t transfer) { return namesBytes + transfer; }
 
   explicit DosFiles(DosScratch& scratch) : scratch_(scratch) {}
 
   // False when the scratch has no room for the names.
-  bool usable() const { return scratch_.usable() && scratch_.bytes() >= namesBytes; }
+  bool Usable() const { return scratch_.Usable() && scratch_.bytes() >= namesBytes; }
 
   DosResult open(std::string_view name, uint8_t access = 0);  // 3Dh, value = handle
   DosResult create(std::string_view name);                    // 3Ch, value = handle
@@ -113,7 +113,7 @@ class DosFiles {
   DosResult rename(std::string_view from, std::string_view to);
   // 5601h: `from` takes the place of `to` in one step, whether `to` exists
   // or not; `to` keeps its host name, permissions and links.
-  DosResult renameReplacing(std::string_view from, std::string_view to);
+  DosResult RenameReplacing(std::string_view from, std::string_view to);
   // 5602h: `to` (which must not exist) becomes a second name of the file
   // `from`, with the same content; `from` stays.
   DosResult addName(std::string_view from, std::string_view to);
@@ -125,19 +125,19 @@ class DosFiles {
   bool opens(std::string_view name);
   // True when find-first (with directories) sees the name; needs room for
   // the find data in the transfer area. The program's DTA is put back.
-  bool found(std::string_view name);
+  bool Found(std::string_view name);
 
   // The current directory of a drive (0 = A) without drive and leading "\",
   // or nothing when DOS does not know the drive.
   std::optional<std::string> currentDirectory(uint8_t drive);
 
-  pc::FarPtr transferArea() const;
-  uint16_t transferSize() const;
+  pc::FarPtr TransferArea() const;
+  uint16_t TransferSize() const;
 
  private:
-  pc::FarPtr putName(int slot, std::string_view text);
+  pc::FarPtr PutName(int slot, std::string_view text);
   DosResult call(pc::Regs& r);
-  DosResult renameCall(uint16_t function, std::string_view from, std::string_view to);
+  DosResult RenameCall(uint16_t function, std::string_view from, std::string_view to);
 
   DosScratch& scratch_;
 };

@@ -63,9 +63,9 @@ std::string resolveSteps(std::string_view path) {
 DosPlace currentPlace() {
   DosPlace here;
   here.drive = currentDrive();
-  DosScratch scratch(DosFiles::scratchBytes(64), DosScratch::Source::dosOrProgramBlock);
+  DosScratch scratch(DosFiles::ScratchBytes(64), DosScratch::Source::dosOrProgramBlock);
   DosFiles dos(scratch);
-  if (dos.usable())
+  if (dos.Usable())
     if (std::optional<std::string> directory = dos.currentDirectory(here.drive))
       here.directory = *directory;
   return here;
@@ -121,7 +121,7 @@ pc::FileName expandFileName(std::string_view name, std::string_view defaultExten
 pc::FileName ExpandFileName(std::string_view name, std::string_view defaultExtension) {
   auto directoryOf = [](uint8_t drive) -> std::optional<std::string> {
     DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dos);
-    if (!scratch.usable()) return std::nullopt;  // no memory for the call: the root stands in
+    if (!scratch.Usable()) return std::nullopt;  // no memory for the call: the root stands in
     return DosFiles(scratch).currentDirectory(drive);
   };
   return expandFileName(name, defaultExtension, currentDrive(), directoryOf);
@@ -161,7 +161,7 @@ pc::FileName fullPath(std::string_view name) {
   if (name.empty() || !isSeparator(name[0])) {
     DosScratch scratch(DosFiles::namesBytes, DosScratch::Source::dos);
     std::string directory;
-    if (scratch.usable())
+    if (scratch.Usable())
       directory = DosFiles(scratch).currentDirectory(uint8_t(drive - 'A')).value_or("");
     addParts(directory);
   }
@@ -186,13 +186,13 @@ std::string DirectoryPart(std::string_view name) {
   return cut == std::string::npos ? std::string() : full.substr(0, cut + 1);
 }
 
-std::string withExtension(std::string_view name, std::string_view extension) {
+std::string WithExtension(std::string_view name, std::string_view extension) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot < lastComponent(name)) dot = name.size();
   return std::string(name.substr(0, dot)) + "." + std::string(extension);
 }
 
-bool namesDevice(std::string_view name) {
+bool NamesDevice(std::string_view name) {
   constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL", "LPT1", "COM1"};
   std::string_view last = name.substr(lastComponent(name));
   last = last.substr(0, last.find('.'));
@@ -248,12 +248,12 @@ pc::FileName ScratchNameFor(std::string_view helpFileName, int attempt) {
   return pc::FileName(base + ".$" + digits);
 }
 
-std::vector<std::string> scratchNames(std::string_view name) {
+std::vector<std::string> ScratchNames(std::string_view name) {
   constexpr std::array<std::string_view, 10> kExtensions = {"$$$", "$$1", "$$2", "$$3", "$$4",
                                                             "$$5", "$$6", "$$7", "$$8", "$$9"};
   std::vector<std::string> names;
   for (std::string_view extension : kExtensions) {
-    std::string candidate = withExtension(name, extension);
+    std::string candidate = WithExtension(name, extension);
     if (!pc::equalIgnoringCase(candidate, name)) names.push_back(std::move(candidate));
   }
   return names;

@@ -69,10 +69,10 @@ std::string DirectoryPart(std::string_view name);
 // The name with its extension replaced by `extension` (the dot stays), or
 // with "." and `extension` appended when the last component has no dot; the
 // search for the dot stops at the last "\" or ":".
-std::string withExtension(std::string_view name, std::string_view extension);
+std::string WithExtension(std::string_view name, std::string_view extension);
 // Whether the last component names a DOS character device (PRN, NUL, ...),
 // which DOS finds whatever extension follows.
-bool namesDevice(std::string_view name);
+bool NamesDevice(std::string_view name);
 
 // --- Names for showing --------------------------------------------------------
 
@@ -111,6 +111,6 @@ pc::FileName ScratchNameFor(std::string_view helpFileName, int attempt);
 // The scratch names next to `name` that a write puts its bytes in before
 // the file takes the name, in the order they are tried; `name` itself is
 // never among them.
-std::vector<std::string> scratchNames(std::string_view name);
+std::vector<std::string> ScratchNames(std::string_view name);
 
 }  // namespace quillo

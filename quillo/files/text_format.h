@@ -31,7 +31,7 @@ struct TextFormat {
   bool rawControls = false;
 
   // True when the file's bytes are DOS text as they stand.
-  bool isDosText() const { return lineEnds == LineEnds::crLf && encoding == Encoding::cp437; }
+  bool IsDosText() const { return lineEnds == LineEnds::crLf && encoding == Encoding::cp437; }
 };
 
 TextFormat DetectTextFormat(std::string_view fileBytes);

@@ -16,7 +16,7 @@ constexpr std::string_view kSubDirectory = "< sub-dir >";
 constexpr size_t kNameColumns = 14;
 
 void Int21(pc::Regs& r) {
-  machine().interrupt(0x21, r);
+  Machine().interrupt(0x21, r);
 }
 
 // A name with blanks before its dot, so that the base name takes 8 columns.
@@ -37,9 +37,9 @@ std::string Padded(std::string text, size_t width) {
 std::vector<FoundEntry> FindEntries(std::string_view pattern, uint8_t attributes, size_t limit) {
   std::vector<FoundEntry> found;
   DosScratch scratch(kNameBytes + kFindDataBytes, DosScratch::Source::dosOrProgramBlock);
-  if (!scratch.usable() || pattern.size() >= kNameBytes) return found;
-  pc::Memory& memory = machine().memory();
-  const pc::FarPtr name = scratch.area();
+  if (!scratch.Usable() || pattern.size() >= kNameBytes) return found;
+  pc::Memory& memory = Machine().memory();
+  const pc::FarPtr name = scratch.Area();
   const pc::FarPtr data{name.segment, uint16_t(name.offset + kNameBytes)};
   for (size_t i = 0; i < pattern.size(); ++i)
     memory.setByte(name.segment, uint16_t(name.offset + i), uint8_t(pattern[i]));

@@ -62,7 +62,7 @@ uint8_t Colour(Role role) {
 }
 
 bool IsMonoEquipment() {
-  uint16_t equipment = machine().memory().word(pc::layout::biosData, pc::layout::bda::equipment);
+  uint16_t equipment = Machine().memory().word(pc::layout::biosData, pc::layout::bda::equipment);
   return (equipment & kEquipmentDisplayBits) == kEquipmentDisplayBits;
 }
 

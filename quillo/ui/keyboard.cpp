@@ -16,7 +16,7 @@ std::optional<char> pendingScan;
 uint16_t ReadKeyWord() {
   pc::Regs r;
   r.ax = 0x0000;
-  machine().interrupt(0x16, r);
+  Machine().interrupt(0x16, r);
   return r.ax;
 }
 
@@ -38,7 +38,7 @@ bool KeyPressed() {
   if (pendingScan) return true;
   pc::Regs r;
   r.ax = 0x0100;
-  machine().interrupt(0x16, r);
+  Machine().interrupt(0x16, r);
   return !r.zero();
 }
 

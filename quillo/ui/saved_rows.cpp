@@ -14,7 +14,7 @@ void RestoreCells(const SavedScreen& saved, int row, int left, int right) {
   right = std::min(right, kScreenColumns);
   if (row < saved.firstRow || row > saved.lastRow || left > right) return;
   uint16_t offset = CellOffset(left, row);
-  machine().memory().write(VideoSegment(), offset, saved.cells.data() + offset,
+  Machine().memory().write(VideoSegment(), offset, saved.cells.data() + offset,
                            size_t(right - left + 1) * 2);
 }
 
@@ -27,7 +27,7 @@ void SaveRows(SavedScreen& saved, int first, int last) {
   saved.lastRow = last;
   if (first <= last) {
     uint16_t offset = CellOffset(1, first);
-    machine().memory().read(VideoSegment(), offset, saved.cells.data() + offset,
+    Machine().memory().read(VideoSegment(), offset, saved.cells.data() + offset,
                             size_t(last - first + 1) * kRowBytes);
   }
   saved.textAttr = TextAttr();

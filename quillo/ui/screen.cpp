@@ -23,14 +23,14 @@ bool OnScreen(int column, int row) {
 }  // namespace
 
 uint16_t VideoSegment() {
-  return machine().memory().byte(pc::layout::biosData, pc::layout::bda::videoMode) == 7
+  return Machine().memory().byte(pc::layout::biosData, pc::layout::bda::videoMode) == 7
              ? pc::layout::monoText
              : pc::layout::colourText;
 }
 
 void WaitWhileRetrace() {
   if (VideoSegment() == pc::layout::monoText || IsMonoEquipment()) return;
-  for (int i = 0; i < kMaxRetraceReads && (machine().in(kStatusPort)&kVerticalRetrace); ++i) {
+  for (int i = 0; i < kMaxRetraceReads && (Machine().in(kStatusPort)&kVerticalRetrace); ++i) {
   }
 }
 
@@ -41,7 +41,7 @@ void PutText(uint8_t attribute, int column, int row, std::string_view text) {
   auto cellOf = [&](int c) {
     return uint16_t((attribute << 8) | static_cast<uint8_t>(text[size_t(c - column)]));
   };
-  pc::Memory& memory = machine().memory();
+  pc::Memory& memory = Machine().memory();
   uint16_t segment = VideoSegment();
   // Cells that already show the text are left alone, and a text that changes
   // nothing needs no wait: a status line redrawn at every keyboard poll
@@ -54,7 +54,7 @@ void PutText(uint8_t attribute, int column, int row, std::string_view text) {
 
 uint16_t ReadCell(int column, int row) {
   if (!OnScreen(column, row)) return 0;
-  return machine().memory().word(VideoSegment(), CellOffset(column, row));
+  return Machine().memory().word(VideoSegment(), CellOffset(column, row));
 }
 
 void StatusBar(std::string_view text) {
@@ -73,11 +73,11 @@ void HideCursor() {
   r.ax = 0x0200;
   r.bx = 0;
   r.dx = uint16_t(kScreenRows << 8);  // row 25 from 0 is the 26th
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
 }
 
 void Beep() {
-  machine().tone(80, 5);
+  Machine().tone(80, 5);
 }
 
 }  // namespace quillo

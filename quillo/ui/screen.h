@@ -32,7 +32,7 @@ void WaitWhileRetrace();
 // holds its character and attribute nothing is written and there is no wait.
 void PutText(uint8_t attribute, int column, int row, std::string_view text);
 
-// The character and attribute word of one cell (0 outside the screen).
+// The character and attribute word of one Cell (0 outside the screen).
 uint16_t ReadCell(int column, int row);
 
 // `text` cut or padded to 80 columns, on row 25 in the status colour.

@@ -17,7 +17,7 @@ uint8_t textAttribute = 0x07;
 pc::Regs Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
   pc::Regs r;
   r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
   return r;
 }
 

@@ -12,15 +12,15 @@ namespace {
 void CopyRow(const PageImage& image, const HelpWindow& window, int row) {
   uint16_t segment = VideoSegment();
   for (int c = 1; c <= image.width; ++c)
-    machine().memory().setWord(segment, CellOffset(window.x1 + c, window.y1 + row),
-                               image.cell(row, c));
+    Machine().memory().setWord(segment, CellOffset(window.x1 + c, window.y1 + row),
+                               image.Cell(row, c));
 }
 
 void CopyColumn(const PageImage& image, const HelpWindow& window, int column) {
   uint16_t segment = VideoSegment();
   for (int r = 1; r <= image.height; ++r)
-    machine().memory().setWord(segment, CellOffset(window.x1 + column, window.y1 + r),
-                               image.cell(r, column));
+    Machine().memory().setWord(segment, CellOffset(window.x1 + column, window.y1 + r),
+                               image.Cell(r, column));
 }
 
 // Columns from both edges towards the middle: 1, W, 2, W-1, ...
@@ -41,7 +41,7 @@ DisplayEffect EffectOf(uint8_t displayMode) {
 
 void FramePause(uint8_t delay) {
   if (delay == 0 || KeyPressed()) return;
-  machine().delay(uint32_t(delay) * delay);
+  Machine().delay(uint32_t(delay) * delay);
 }
 
 void ShowImage(const PageImage& image, const HelpWindow& window, DisplayEffect effect,

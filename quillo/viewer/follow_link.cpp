@@ -25,7 +25,7 @@ struct LinkFields {
 };
 
 LinkFields FieldsOf(int link) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   LinkFields fields;
   const size_t start = v.links[size_t(link - 1)].offset;
   std::span<const uint8_t> rest = std::span(v.body).first(v.bodyLength).subspan(start);
@@ -53,7 +53,7 @@ void RunLinkCommand(uint8_t function, std::string_view command) {
   if (function == kCommandWaitNext || function == kCommandWait || result != 0) WaitForKey();
   if (function == kCommandWaitNext || function == kCommandNext) {
     int next = SelectedLink() + 1;
-    ViewerState& v = theViewer();
+    ViewerState& v = TheViewer();
     if (next <= v.linkCount) v.selectedLink[v.page - 1] = uint8_t(next);
   }
 }
@@ -88,7 +88,7 @@ LinkOutcome Special(uint8_t function, std::string_view command) {
 }  // namespace
 
 bool JumpTo(uint8_t category, uint16_t page) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   if (category < 1 || category > v.header.categoryCount) return false;
   page = std::clamp(page, FirstPageOf(category), LastPageOf(category));
   if (page == v.page) return false;
@@ -99,7 +99,7 @@ bool JumpTo(uint8_t category, uint16_t page) {
 }
 
 LinkOutcome FollowSelectedLink() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   int link = SelectedLink();
   if (link == 0) return {};
   LinkFields fields = FieldsOf(link);

@@ -13,9 +13,9 @@ constexpr uint16_t kTransfer = hlp::viewerPageBuffer + hlp::pageEndSize;
 }  // namespace
 
 bool OpenHelpHandle(std::string_view name, uint16_t& handle) {
-  DosScratch scratch(DosFiles::scratchBytes(0), DosScratch::Source::dosOrProgramBlock);
+  DosScratch scratch(DosFiles::ScratchBytes(0), DosScratch::Source::dosOrProgramBlock);
   DosFiles files(scratch);
-  if (!files.usable()) return false;
+  if (!files.Usable()) return false;
   DosResult opened = files.open(name);
   if (!opened.ok()) return false;
   handle = opened.value;
@@ -23,15 +23,15 @@ bool OpenHelpHandle(std::string_view name, uint16_t& handle) {
 }
 
 void CloseHelpHandle(uint16_t handle) {
-  DosScratch scratch(DosFiles::scratchBytes(0), DosScratch::Source::dosOrProgramBlock);
+  DosScratch scratch(DosFiles::ScratchBytes(0), DosScratch::Source::dosOrProgramBlock);
   DosFiles files(scratch);
-  if (files.usable()) files.close(handle);
+  if (files.Usable()) files.close(handle);
 }
 
 bool ReadAt(uint16_t handle, uint32_t offset, std::span<uint8_t> into) {
-  DosScratch scratch(DosFiles::scratchBytes(kTransfer), DosScratch::Source::dosOrProgramBlock);
+  DosScratch scratch(DosFiles::ScratchBytes(kTransfer), DosScratch::Source::dosOrProgramBlock);
   DosFiles files(scratch);
-  if (!files.usable() || files.transferSize() == 0) return false;
+  if (!files.Usable() || files.TransferSize() == 0) return false;
   if (!files.seek(handle, offset).ok()) return false;
   DosResult got = files.read(handle, into);
   return got.ok() && got.value == into.size();

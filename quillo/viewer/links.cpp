@@ -12,19 +12,19 @@ namespace quillo::viewer {
 namespace {
 
 const LinkPosition& At(int link) {
-  return theViewer().links[size_t(link - 1)];
+  return TheViewer().links[size_t(link - 1)];
 }
 
 void Recolour(int link, uint8_t attribute) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   if (link < 1 || link > v.linkCount) return;
   const LinkPosition& l = At(link);
-  if (l.row < 1 || l.row > v.window.innerHeight()) return;
+  if (l.row < 1 || l.row > v.window.InnerHeight()) return;
   const uint16_t segment = VideoSegment();
   for (int k = 0; k < l.length; ++k) {
     int column = l.column + k;
-    if (column < 1 || column > v.window.innerWidth()) continue;
-    machine().memory().setByte(
+    if (column < 1 || column > v.window.InnerWidth()) continue;
+    Machine().memory().setByte(
         segment, uint16_t(CellOffset(v.window.x1 + column, v.window.y1 + l.row) + 1), attribute);
   }
 }
@@ -36,13 +36,13 @@ bool HasLetter(int link, char capital) {
 }  // namespace
 
 int SelectedLink() {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   if (v.linkCount == 0 || v.page < 1 || v.page > hlp::maxPages) return 0;
   return std::clamp<int>(v.selectedLink[v.page - 1], 1, v.linkCount);
 }
 
 void SelectLink(int link) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   int old = SelectedLink();
   if (old == 0 || link < 1 || link > v.linkCount || link == old) return;
   v.selectedLink[v.page - 1] = uint8_t(link);
@@ -51,7 +51,7 @@ void SelectLink(int link) {
 }
 
 int LinkWithLetter(char letter) {
-  const int count = theViewer().linkCount, selected = SelectedLink();
+  const int count = TheViewer().linkCount, selected = SelectedLink();
   if (count <= 1) return selected;
   const char capital = UpperCaseChar(letter);
   for (int l = selected + 1; l <= count; ++l)
@@ -64,7 +64,7 @@ int LinkWithLetter(char letter) {
 // Down: the first link on a lower row, then along that row while the next
 // link starts at or left of the column we came from.
 int LinkBelow() {
-  const int count = theViewer().linkCount, selected = SelectedLink();
+  const int count = TheViewer().linkCount, selected = SelectedLink();
   if (selected == 0) return 0;
   const int row = At(selected).row, column = At(selected).column;
   int l = selected + 1;

@@ -12,7 +12,7 @@ constexpr uint8_t kLastDisplayModeByte = 30;
 }  // namespace
 
 String FrameTitle(uint16_t page) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   std::string_view title = v.title.view();
   if (!title.empty() && uint8_t(title[0]) <= kLastDisplayModeByte) title.remove_prefix(1);
   if (!v.categoryNames) return String(title);
@@ -25,11 +25,11 @@ String FrameTitle(uint16_t page) {
 }
 
 void DrawPageFrame(uint16_t page) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   if (!v.stacking) RestoreOutside(v.window);
   const uint8_t category = CategoryOfPage(page);
   const int first = FirstPageOf(category), last = LastPageOf(category);
-  const int height = v.window.innerHeight();
+  const int height = v.window.InnerHeight();
   int marks = scrollMark::none;
   if (page > first) marks |= scrollMark::up;
   if (page < last) marks |= scrollMark::down;
@@ -39,7 +39,7 @@ void DrawPageFrame(uint16_t page) {
     thumb = (2 * (page - first) * height + span) / (2 * span) + 1;
   }
   FramedWindow(FrameTitle(page).view(), false, v.borderStyle, v.borderColour, v.window.x1,
-               v.window.y1, v.window.innerWidth(), height, marks, thumb);
+               v.window.y1, v.window.InnerWidth(), height, marks, thumb);
 }
 
 }  // namespace quillo::viewer

@@ -26,7 +26,7 @@ struct PageImage {
   uint16_t& at(int row, int column) {
     return cells[size_t((row - 1) * kScreenColumns + column - 1)];
   }
-  uint16_t cell(int row, int column) const {
+  uint16_t Cell(int row, int column) const {
     return cells[size_t((row - 1) * kScreenColumns + column - 1)];
   }
 };

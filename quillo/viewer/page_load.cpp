@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kReadError = "Error reading help file";
 
 bool Fail() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.loadError = true;
   v.bodyLength = 0;
   v.linkCount = 0;
@@ -29,7 +29,7 @@ bool Fail() {
 
 // The offset of page n and where it ends, from the page offset table.
 bool PageExtent(uint16_t n, uint32_t& start, uint32_t& end) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   const HelpHeader& h = v.header;
   std::array<uint8_t, 8> entries{};
   size_t count = n < h.pageCount ? 8 : 4;
@@ -43,7 +43,7 @@ bool PageExtent(uint16_t n, uint32_t& start, uint32_t& end) {
 }
 
 void ApplySettings(const PageSettings& settings) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.window = settings.window;
   SharedHelpTables().currentWindow = settings.window;
   v.borderStyle = settings.border;
@@ -55,7 +55,7 @@ void ApplySettings(const PageSettings& settings) {
 }
 
 void BuildLinkTable() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.linkCount = 0;
   WalkPageBody(std::span(v.body).first(v.bodyLength), [&](const PageItem& item) {
     if (item.kind != PageItem::Kind::linkStart || v.linkCount >= v.links.size()) return;
@@ -66,7 +66,7 @@ void BuildLinkTable() {
 }  // namespace
 
 bool LoadPage(uint16_t n) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.loadError = false;
   if (!v.open || n < 1 || n > v.header.pageCount) return Fail();
   uint32_t start = 0, end = 0;
@@ -76,7 +76,7 @@ bool LoadPage(uint16_t n) {
   if (!ReadAt(v.handle, start, std::span(bytes).first(length))) return Fail();
   const size_t bodyEnd = length - hlp::settingsSize;
   PageSettings settings =
-      PageSettings::fromBytes(std::span(bytes).subspan(bodyEnd).first<hlp::settingsSize>());
+      PageSettings::FromBytes(std::span(bytes).subspan(bodyEnd).first<hlp::settingsSize>());
   if (!settings.window.valid()) return Fail();
 
   // The title runs up to the first 13 (or 0: a page without text lines) or

@@ -27,8 +27,8 @@ struct Renderer {
 
   Renderer(ViewerState& state, uint16_t n, bool drawIt)
       : v(state), page(n), draw(drawIt), colour(state.textColour) {
-    image.width = std::min(v.window.innerWidth(), kMaxInnerWidth);
-    image.height = v.window.innerHeight();
+    image.width = std::min(v.window.InnerWidth(), kMaxInnerWidth);
+    image.height = v.window.InnerHeight();
     for (int r = 1; r <= image.height; ++r)
       for (int c = 1; c <= image.width; ++c) image.put(r, c, ' ', v.textColour);
     effect = EffectOf(v.title.empty() ? 0 : uint8_t(v.title[0]));
@@ -113,7 +113,7 @@ struct Renderer {
 }  // namespace
 
 void ShowPage(uint16_t n, bool redraw) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   if (!LoadPage(n)) return;
   Renderer renderer(v, n, redraw);
   if (redraw) DrawPageFrame(n);

@@ -37,7 +37,7 @@ bool PrintByte(uint8_t byte) {
   pc::Regs r;
   r.ax = byte;  // AH 0: print the character in AL
   r.dx = 0;     // the first parallel printer
-  machine().interrupt(0x17, r);
+  Machine().interrupt(0x17, r);
   return (r.ah() & kPrinterFailed) == 0;
 }
 
@@ -53,11 +53,11 @@ struct PrintJob {
 
   void showProgress() const {
     PromptRow(1, 2, progress);
-    PutText(theViewer().cursorColour, kPageNumberColumn, 1, std::to_string(pageInJob));
+    PutText(TheViewer().cursorColour, kPageNumberColumn, 1, std::to_string(pageInJob));
   }
 
   // A key pressed while printing: Esc ends the job, any other key goes on.
-  void interrupted() {
+  void Interrupted() {
     ReadKeyCode();
     PromptRow(1, 2, " Interrupt. <Esc> to Abort ");
     if (ReadKeyCode() == key::esc)
@@ -70,7 +70,7 @@ struct PrintJob {
 // Prints the first frame of page n; false when the page cannot be loaded.
 bool PrintOnePage(uint16_t n, PrintJob& job) {
   if (!LoadPage(n)) return false;
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   std::span<const uint8_t> body =
       std::span<const uint8_t>(v.body).first(std::min<size_t>(v.bodyLength, v.body.size()));
   int rows = 0;
@@ -117,14 +117,14 @@ bool PrintOnePage(uint16_t n, PrintJob& job) {
     }
     if (bytes.empty()) return;
     if (KeyPressed()) {
-      job.interrupted();
+      job.Interrupted();
       if (job.aborted) return;
     }
     Print(bytes);
   });
   if (job.aborted) return true;
   if (rowOpen) Print(kLineEnd);
-  for (; rows < v.window.innerHeight(); ++rows) Print(kLineEnd);
+  for (; rows < v.window.InnerHeight(); ++rows) Print(kLineEnd);
   job.lineCounter += rows;
   return true;
 }
@@ -132,7 +132,7 @@ bool PrintOnePage(uint16_t n, PrintJob& job) {
 // Fills the printer page when what is left of it would not hold a page of
 // this window.
 void FillPrinterPage(PrintJob& job) {
-  const HelpWindow& w = theViewer().window;
+  const HelpWindow& w = TheViewer().window;
   const int linesPerPage = std::max<int>(LinesPerPrinterPage(), kMinLinesPerPage);
   const int remaining = (linesPerPage - job.lineCounter % linesPerPage) % linesPerPage;
   if (remaining >= w.y2 - w.y1 + 3) return;
@@ -141,7 +141,7 @@ void FillPrinterPage(PrintJob& job) {
 }
 
 void PrintRangeOfPages(PrintRange range) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   uint16_t first = v.page, last = v.page;
   if (range == PrintRange::all) {
     first = 1;
@@ -172,7 +172,7 @@ void PrintRangeOfPages(PrintRange range) {
 }  // namespace
 
 uint8_t& LinesPerPrinterPage() {
-  return theViewer().linesPerPrinterPage;
+  return TheViewer().linesPerPrinterPage;
 }
 
 void PrintPages(PrintRange range) {
@@ -187,7 +187,7 @@ void PrintMenu() {
   if (!OnValidPage()) return;
   SavedScreen row1;
   SaveRows(row1, 1, 1);
-  const uint8_t colour = theViewer().cursorColour;
+  const uint8_t colour = TheViewer().cursorColour;
   for (;;) {
     std::string menu =
         " Print:  All, Categ, Page, L" + std::to_string(LinesPerPrinterPage()) + " : ";

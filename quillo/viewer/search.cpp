@@ -20,14 +20,14 @@ constexpr size_t kCarriedOver = 30;
 constexpr int kMaxFindWidth = 30;
 
 std::span<const uint8_t> LoadedBody() {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   return std::span<const uint8_t>(v.body).first(std::min<size_t>(v.bodyLength, v.body.size()));
 }
 
 // Searches the pages after the current one; the row 1 messages stay for the
 // caller to clear.
 void Search() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   if (v.searchText.empty()) return;
   std::string shown = " Searching: " + v.searchText.str();
   PromptRow(1, 2, shown);
@@ -68,7 +68,7 @@ bool BodyContains(std::span<const uint8_t> body, std::string_view upperText) {
 }
 
 bool OnValidPage() {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   return v.open && v.page >= 1 && v.page <= v.header.pageCount;
 }
 
@@ -79,7 +79,7 @@ bool InputOnRow(int column, std::string_view prompt, String& text, size_t width)
   PromptRow(1, column, prompt);
   Window(1, 1, kScreenColumns, kScreenRows);
   GotoXY(column + int(prompt.size()), 1);
-  SetTextAttr(theViewer().cursorColour);
+  SetTextAttr(TheViewer().cursorColour);
   bool accepted = LineInput(text, std::max<size_t>(width, 1));
   SetWindow(window);
   SetTextAttr(attribute);
@@ -94,7 +94,7 @@ void WaitForEsc() {
 
 void Find() {
   if (!OnValidPage()) return;
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   SavedScreen row1;
   SaveRows(row1, 1, 1);
   const int width = std::clamp(v.window.x2 - v.window.x1 - 12, 1, kMaxFindWidth);

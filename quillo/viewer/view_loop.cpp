@@ -49,11 +49,11 @@ bool IsLetter(uint16_t code) {
 enum class Effect { none, redraw };
 
 void GoToPage(uint16_t page) {
-  theViewer().page = page;
+  TheViewer().page = page;
 }
 
 Effect BookmarkKey(uint8_t scanCode) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   if (scanCode >= scan::altF1 && scanCode < scan::altF1 + kBookmarkKeys) {
     v.bookmarks[scanCode - scan::altF1] = {v.category, v.page};
     return Effect::none;
@@ -70,7 +70,7 @@ Effect BookmarkKey(uint8_t scanCode) {
 }
 
 Effect ExtendedKey(uint8_t scanCode) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   const uint16_t first = FirstPageOf(v.category), last = LastPageOf(v.category);
   switch (scanCode) {
     case scan::right:
@@ -132,14 +132,14 @@ Effect ExtendedKey(uint8_t scanCode) {
 }
 
 bool IsBackEmpty() {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   return v.history[v.historyPosition - 1].page == 0;
 }
 
 }  // namespace
 
 ViewResult View(uint8_t startCategory, std::string_view keys, const ExitKeys& exits) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   if (!v.open || v.header.categoryCount == 0) return {};
   if (startCategory != 0) v.category = startCategory;
   v.category = std::clamp<uint8_t>(v.category, 1, v.header.categoryCount);

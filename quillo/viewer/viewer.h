@@ -91,7 +91,7 @@ struct ViewerState {
   uint8_t linesPerPrinterPage = 66;  // LinesPerPrinterPage()
 };
 
-ViewerState& theViewer();
+ViewerState& TheViewer();
 // The viewer as at the program's start, for a fresh PC: the open file is
 // forgotten without a DOS call, and so are the saved visits.
 void ResetViewer();
@@ -132,7 +132,7 @@ void Back();
 struct ViewResult {
   uint8_t key = 27;
   uint8_t code = 0;
-  bool extended() const { return key == 0; }
+  bool Extended() const { return key == 0; }
   bool userFunction() const { return key == 255; }
   friend bool operator==(const ViewResult&, const ViewResult&) = default;
 };

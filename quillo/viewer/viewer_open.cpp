@@ -32,7 +32,7 @@ std::string_view NamePart(std::string_view name) {
 
 // Opens the file and checks its signature; a wrong one is reported.
 bool OpenChecked(std::string_view name) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   uint16_t handle = 0;
   if (!OpenHelpHandle(name, handle)) return false;
   std::array<uint8_t, 3> signature{};
@@ -78,7 +78,7 @@ bool AskForFile(std::string_view first) {
 }
 
 bool ReadHeaderAndTables() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   std::array<uint8_t, hlp::headerSize> headerBytes{};
   HelpHeader header;
   if (!ReadAt(v.handle, 0, headerBytes)) return false;
@@ -102,7 +102,7 @@ bool ReadHeaderAndTables() {
 }
 
 void ResetState() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.bookmarks.fill({});
   v.rememberedPage.fill(0);
   for (uint8_t c = 1; c <= v.header.categoryCount; ++c) v.rememberedPage[c - 1] = FirstPageOf(c);
@@ -141,7 +141,7 @@ bool Open(std::string_view fileName) {
 }
 
 void Close() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   if (v.open) CloseHelpHandle(v.handle);
   v.open = false;
 }

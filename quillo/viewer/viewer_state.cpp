@@ -8,30 +8,30 @@
 
 namespace quillo::viewer {
 
-ViewerState& theViewer() {
+ViewerState& TheViewer() {
   static ViewerState state;
   return state;
 }
 
 void ResetViewer() {
-  theViewer() = ViewerState{};
+  TheViewer() = ViewerState{};
 }
 
 uint16_t FirstPageOf(uint8_t category) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   if (category < 1 || category > v.header.categoryCount) return 1;
   return v.firstPage[category - 1];
 }
 
 uint16_t LastPageOf(uint8_t category) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   if (category < 1 || category > v.header.categoryCount) return 1;
   if (category == v.header.categoryCount) return v.header.pageCount;
   return uint16_t(v.firstPage[category] - 1);
 }
 
 uint8_t CategoryOfPage(uint16_t page) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   uint8_t found = 1;
   for (uint8_t c = 1; c <= v.header.categoryCount; ++c)
     if (v.firstPage[c - 1] <= page) found = c;
@@ -39,14 +39,14 @@ uint8_t CategoryOfPage(uint16_t page) {
 }
 
 void PushHistory() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.historyPosition = v.historyPosition >= v.history.size() ? 1 : uint8_t(v.historyPosition + 1);
   uint8_t link = v.page >= 1 && v.page <= hlp::maxPages ? v.selectedLink[v.page - 1] : 1;
   v.history[v.historyPosition - 1] = {v.category, v.page, link};
 }
 
 void Back() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   const HistoryEntry entry = v.history[v.historyPosition - 1];
   if (entry.page == 0) return;
   v.historyPosition =
@@ -59,7 +59,7 @@ void Back() {
 }
 
 void PromptRow(int row, int column, std::string_view text) {
-  const uint8_t colour = theViewer().cursorColour;
+  const uint8_t colour = TheViewer().cursorColour;
   column = std::clamp(column, 1, kScreenColumns);
   PutText(colour, column, row, PadRight(text, size_t(kScreenColumns - column + 1)));
   Window(1, 1, kScreenColumns, kScreenRows);
@@ -68,19 +68,19 @@ void PromptRow(int row, int column, std::string_view text) {
 }
 
 bool MonoColours() {
-  return theViewer().mono || IsMonoEquipment();
+  return TheViewer().mono || IsMonoEquipment();
 }
 
 void SaveViewerScreen() {
-  SaveRows(theViewer().screen, 1, kScreenRows);
+  SaveRows(TheViewer().screen, 1, kScreenRows);
 }
 
 void RestoreViewerScreen() {
-  RestoreRows(theViewer().screen, 1, kScreenRows);
+  RestoreRows(TheViewer().screen, 1, kScreenRows);
 }
 
 void RestoreOutside(const HelpWindow& w) {
-  RestoreRowsAround(theViewer().screen, 1, kScreenRows, w.x1, w.y1, w.x2, w.y2);
+  RestoreRowsAround(TheViewer().screen, 1, kScreenRows, w.x1, w.y1, w.x2, w.y2);
 }
 
 }  // namespace quillo::viewer

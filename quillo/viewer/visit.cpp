@@ -31,7 +31,7 @@ constexpr std::string_view kGoToPrompt = " Go to category : ";
 constexpr uint8_t kFirstRestoring = 244, kLastRestoring = 251;
 
 void SaveState(VisitState& s) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   s.saved = true;
   s.category = v.category;
   s.historyPosition = v.historyPosition;
@@ -43,7 +43,7 @@ void SaveState(VisitState& s) {
 
 void RestoreState(const VisitState& s) {
   if (!s.saved) return;
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.category = s.category;
   v.historyPosition = std::clamp<uint8_t>(s.historyPosition, 1, uint8_t(v.history.size()));
   v.history = s.history;
@@ -53,7 +53,7 @@ void RestoreState(const VisitState& s) {
 }
 
 uint8_t CategoryNamed(std::string_view name) {
-  const ViewerState& v = theViewer();
+  const ViewerState& v = TheViewer();
   if (name == "SPECIAL") return hlp::specialCategory;
   for (uint8_t c = 1; c <= v.header.categoryCount; ++c)
     if (v.categoryName[c - 1].view() == name) return c;
@@ -61,7 +61,7 @@ uint8_t CategoryNamed(std::string_view name) {
 }
 
 void GoToCategory() {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   PromptRow(1, 1, kGoToPrompt);
   CategoryName name = v.categoryName[v.category - 1];
   pc::BoundedString<hlp::maxNameLength> text(name.view());
@@ -80,12 +80,12 @@ void UserFunction(uint8_t function) {
 
 // Acts on a result of the view loop; false when the visit ends.
 bool Answer(const ViewResult& result) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   if (result.userFunction()) {
     UserFunction(result.code);
     return true;
   }
-  if (result.extended() || result.key == 0x1B) return false;
+  if (result.Extended() || result.key == 0x1B) return false;
   switch (char(result.key)) {
     case kCtrlN:
       if (v.category < v.header.categoryCount) ++v.category;
@@ -112,7 +112,7 @@ bool Answer(const ViewResult& result) {
 }
 
 int NextAction(const ViewResult& result) {
-  if (!result.extended()) return kBackToEditor;
+  if (!result.Extended()) return kBackToEditor;
   const std::string_view scans(kActionScanCodes, sizeof kActionScanCodes);
   size_t at = scans.find(char(result.code));
   return at == std::string_view::npos ? kMainMenu : int(at) + 1;
@@ -121,7 +121,7 @@ int NextAction(const ViewResult& result) {
 }  // namespace
 
 VisitState& SavedVisit(VisitKind kind) {
-  std::array<VisitState, 3>& saved = theViewer().savedVisits;
+  std::array<VisitState, 3>& saved = TheViewer().savedVisits;
   switch (kind) {
     case VisitKind::onlineHelp:
       return saved[0];
@@ -134,12 +134,12 @@ VisitState& SavedVisit(VisitKind kind) {
 }
 
 void ForgetOpenFiles() {
-  theViewer().openKind.reset();
+  TheViewer().openKind.reset();
   SavedVisit(VisitKind::compiledFile) = VisitState{};
 }
 
 int Visit(VisitKind kind, std::string_view fileName, VisitFrom from) {
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   const bool keepsState = kind != VisitKind::anyFile;
   if (!(v.open && v.openKind == kind)) {
     v.openKind.reset();

@@ -54,7 +54,7 @@ void setHelpFile(StartupOptions& options, std::string_view name) {
 
 }  // namespace
 
-std::vector<std::string> splitParameters(std::string_view tail) {
+std::vector<std::string> SplitParameters(std::string_view tail) {
   std::vector<std::string> parameters;
   size_t at = 0;
   while (at < tail.size()) {
@@ -66,7 +66,7 @@ std::vector<std::string> splitParameters(std::string_view tail) {
   return parameters;
 }
 
-void parseCommandLine(const std::vector<std::string>& parameters, StartupOptions& options,
+void ParseCommandLine(const std::vector<std::string>& parameters, StartupOptions& options,
                       const NameExists& exists) {
   for (const std::string& parameter : parameters) {
     if (!parameter.starts_with('/') || (exists && exists(parameter))) {
@@ -80,13 +80,13 @@ void parseCommandLine(const std::vector<std::string>& parameters, StartupOptions
     switch (entry->option) {
       case Option::mono:
         options.mono = true;
-        options.colours = defaultColours(true);
+        options.colours = DefaultColours(true);
         break;
       case Option::usage:
         options.usage = true;
         return;
       case Option::colours:
-        applyColourOption(options.colours, rest);
+        ApplyColourOption(options.colours, rest);
         break;
       case Option::helpFile:
         setHelpFile(options, rest);
@@ -103,14 +103,14 @@ void parseCommandLine(const std::vector<std::string>& parameters, StartupOptions
 
 // --- The colour list --------------------------------------------------------
 
-ColourList defaultColours(bool mono) {
+ColourList DefaultColours(bool mono) {
   ColourList list{};
   for (size_t i = 0; i < kRoleCount; ++i)
     list[i] = mono ? kColourRoles[i].mono : kColourRoles[i].colour;
   return list;
 }
 
-void applyColourOption(ColourList& list, std::string_view numbers) {
+void ApplyColourOption(ColourList& list, std::string_view numbers) {
   size_t entry = 0;
   while (entry < list.size()) {
     size_t colon = numbers.find(':');
@@ -125,7 +125,7 @@ void applyColourOption(ColourList& list, std::string_view numbers) {
   }
 }
 
-void loadColourList(const ColourList& list, bool monoForced) {
+void LoadColourList(const ColourList& list, bool monoForced) {
   LoadColourRoles(monoForced || IsMonoEquipment());
   for (size_t i = 0; i < kRoleCount; ++i) SetColourRole(int(i + 1), list[i]);
   Dialogs().monoForced = monoForced;
@@ -133,7 +133,7 @@ void loadColourList(const ColourList& list, bool monoForced) {
 
 // --- The usage text ---------------------------------------------------------
 
-std::string_view usageText() {
+std::string_view UsageText() {
   static const std::string text = [] {
     std::string t = std::string(kProgramTitle) + " - Optional command line parameters:\r\n";
     t += std::string(53, '-') + "\r\n";
@@ -143,9 +143,9 @@ std::string_view usageText() {
   return text;
 }
 
-void writeUsage(uint8_t attribute) {
-  clearWholeScreen(attribute);
-  writeStandardOutput(usageText());
+void WriteUsage(uint8_t attribute) {
+  ClearWholeScreen(attribute);
+  WriteStandardOutput(UsageText());
 }
 
 }  // namespace quillo

@@ -3,7 +3,7 @@
 // earlier one:
 //   /M        mono flag on, colour list := mono set
 //   /?...     usage text, then the program ends (parsing stops here)
-//   /C...     up to 14 colours (see applyColourOption)
+//   /C...     up to 14 colours (see ApplyColourOption)
 //   /H...     on-line help file (upper case); ".HLP" is appended when it has
 //             no "."
 //   /DR...    compile and run from DOS
@@ -35,17 +35,17 @@ namespace quillo {
 // Entry i is role i + 1.
 using ColourList = std::array<uint8_t, kRoleCount>;
 
-ColourList defaultColours(bool mono);
+ColourList DefaultColours(bool mono);
 
 // Applies the numbers of a "/C" option (the text after "/C"): up to 14
 // numbers separated by ":" replace the entries in order. A field that is 0,
 // empty, not a decimal number or above 255 keeps its entry; fields after the
 // fourteenth are ignored.
-void applyColourOption(ColourList& list, std::string_view numbers);
+void ApplyColourOption(ColourList& list, std::string_view numbers);
 
 // Makes the list the colour roles; `monoForced` records "/M" for the
 // routines that choose between colour and mono values.
-void loadColourList(const ColourList& list, bool monoForced);
+void LoadColourList(const ColourList& list, bool monoForced);
 
 // --- The usage text ---------------------------------------------------------
 // The text that "/?" writes: a heading, a rule of 53 "-" and the lines that
@@ -72,11 +72,11 @@ inline constexpr std::array<std::string_view, 15> kUsageLines = {
 };
 
 // The heading, the rule and the usage lines, each ending in CR LF.
-std::string_view usageText();
+std::string_view UsageText();
 
 // Clears the screen in `attribute` and writes the usage text through DOS
 // standard output from the top left corner.
-void writeUsage(uint8_t attribute);
+void WriteUsage(uint8_t attribute);
 
 // --- The parameters ---------------------------------------------------------
 
@@ -87,7 +87,7 @@ inline constexpr std::string_view kDefaultHelpFile = "QUILLO.HLP";
 struct StartupOptions {
   pc::FileName mainFile;  // as written; empty when none was given
   pc::FileName helpFile{kDefaultHelpFile};
-  ColourList colours = defaultColours(false);  // the caller presets the set for the display
+  ColourList colours = DefaultColours(false);  // the caller presets the set for the display
   bool mono = false;
   FromDos fromDos = FromDos::no;
   bool usage = false;  // "/?" was met
@@ -101,9 +101,9 @@ struct StartupOptions {
 using NameExists = std::function<bool(std::string_view)>;
 
 // The parameters of a DOS command tail: blanks and tabs separate them.
-std::vector<std::string> splitParameters(std::string_view tail);
+std::vector<std::string> SplitParameters(std::string_view tail);
 
-void parseCommandLine(const std::vector<std::string>& parameters, StartupOptions& options,
+void ParseCommandLine(const std::vector<std::string>& parameters, StartupOptions& options,
                       const NameExists& exists);
 
 }  // namespace quillo

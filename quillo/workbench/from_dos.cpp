@@ -42,11 +42,11 @@ int CompileFromDos(const StartupOptions& options, uint8_t startAttribute) {
     uint8_t status = 0;
     Compile(withSourceExtension(options.mainFile).view(), message, status, false);
     compiled = status == 0;
-    if (compiled) clearRows(1, kScreenRows - 1, startAttribute);
+    if (compiled) ClearRows(1, kScreenRows - 1, startAttribute);
     if (compiled && options.fromDos == FromDos::compileAndRun) {
       // Nothing of the compilation stays: " Any key to interrupt" goes too.
-      clearRows(kScreenRows, kScreenRows, startAttribute);
-      viewer::theViewer().mono = options.mono;
+      ClearRows(kScreenRows, kScreenRows, startAttribute);
+      viewer::TheViewer().mono = options.mono;
       viewer::Visit(viewer::VisitKind::compiledFile, LastCompileDiagnostic().helpFile.view(),
                     viewer::VisitFrom::dos);
       viewer::Close();
@@ -54,10 +54,10 @@ int CompileFromDos(const StartupOptions& options, uint8_t startAttribute) {
   }
   RestoreRows(saved, 1, kScreenRows);
   for (const std::string& line : CompileWarningLines(LastCompileDiagnostic(), HostNameOf))
-    machine().tellHost(line);
+    Machine().tellHost(line);
   if (!compiled)
     for (const std::string& line : CompileErrorLines(LastCompileDiagnostic(), HostNameOf))
-      machine().tellHost(line);
+      Machine().tellHost(line);
   return compiled ? 0 : 1;
 }
 

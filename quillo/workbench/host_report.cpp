@@ -52,7 +52,7 @@ std::vector<std::string> CompileWarningLines(const CompileDiagnostic& diagnostic
 }
 
 std::string HostNameOf(std::string_view dosName) {
-  return machine().dos().hostName(dosName);
+  return Machine().dos().hostName(dosName);
 }
 
 }  // namespace quillo

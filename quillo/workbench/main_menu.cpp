@@ -44,7 +44,7 @@ bool HasWildcards(std::string_view name) {
 }
 
 void ClearWorkArea() {
-  clearRows(2, 24, Colour(Role::editorText));
+  ClearRows(2, 24, Colour(Role::editorText));
 }
 
 int ShowHelpFile(viewer::VisitKind kind, std::string_view label, std::string_view name) {
@@ -209,11 +209,11 @@ int ActionForShellResult(int result) {
 
 int RunMainMenu(const WorkbenchSettings& settings) {
   Workbench w{settings};
-  viewer::theViewer().mono = settings.mono;
+  viewer::TheViewer().mono = settings.mono;
   ShellState& shell = Shell();
   shell.framedRect.y1 = 2, shell.framedRect.y2 = 19, shell.framedRect.x2 = 78;
   DrawMenuBar(w.lastItem, false);
-  clearRows(25, 25, Colour(Role::statusLine));
+  ClearRows(25, 25, Colour(Role::statusLine));
   ClearWorkArea();
   int code = action::edit;
   for (;;) {
@@ -230,8 +230,8 @@ int RunMainMenu(const WorkbenchSettings& settings) {
     }
     break;
   }
-  clearWholeScreen(settings.startAttribute);
-  writeStandardOutput(kProgramTitle);
+  ClearWholeScreen(settings.startAttribute);
+  WriteStandardOutput(kProgramTitle);
   return 0;
 }
 

@@ -13,7 +13,7 @@ namespace quillo {
 namespace {
 
 pc::Regs video(pc::Regs r) {
-  machine().interrupt(0x10, r);
+  Machine().interrupt(0x10, r);
   return r;
 }
 
@@ -25,14 +25,14 @@ uint8_t activePage() {
 
 }  // namespace
 
-uint8_t attributeAtCursor() {
+uint8_t AttributeAtCursor() {
   pc::Regs r;
   r.ax = 0x0800;
   r.setBh(activePage());
   return video(r).ah();
 }
 
-void clearRows(int first, int last, uint8_t attribute) {
+void ClearRows(int first, int last, uint8_t attribute) {
   pc::Regs scroll;
   scroll.ax = 0x0600;
   scroll.setBh(attribute);
@@ -43,8 +43,8 @@ void clearRows(int first, int last, uint8_t attribute) {
   video(scroll);
 }
 
-void clearWholeScreen(uint8_t attribute) {
-  clearRows(1, pc::layout::textRows, attribute);
+void ClearWholeScreen(uint8_t attribute) {
+  ClearRows(1, pc::layout::textRows, attribute);
   pc::Regs cursor;
   cursor.ax = 0x0200;
   cursor.setBh(activePage());

@@ -6,13 +6,13 @@ namespace quillo {
 
 // The attribute of the cell under the cursor on the active page: the colour
 // the DOS prompt was using when the workbench started.
-uint8_t attributeAtCursor();
+uint8_t AttributeAtCursor();
 
 // Clears rows first..last (from 1) in `attribute`; the cursor stays.
-void clearRows(int first, int last, uint8_t attribute);
+void ClearRows(int first, int last, uint8_t attribute);
 
 // Clears all 25 rows in `attribute` and puts the cursor in the top left corner.
-void clearWholeScreen(uint8_t attribute);
+void ClearWholeScreen(uint8_t attribute);
 
 // --- The title window --------------------------------------------------------
 // The title window the workbench shows when it starts without a file.

@@ -37,9 +37,9 @@ void ReportUnmapped(std::string_view name) {
 }  // namespace
 
 std::optional<uint32_t> FileSize(std::string_view name) {
-  DosScratch scratch(DosFiles::scratchBytes(64), DosScratch::Source::dosOrProgramBlock);
+  DosScratch scratch(DosFiles::ScratchBytes(64), DosScratch::Source::dosOrProgramBlock);
   DosFiles dos(scratch);
-  if (!dos.usable()) return std::nullopt;
+  if (!dos.Usable()) return std::nullopt;
   DosResult opened = dos.open(name);
   if (!opened.ok()) return std::nullopt;
   std::optional<uint32_t> size = dos.size(opened.value);
@@ -64,9 +64,9 @@ bool ReportLoad(int result, std::string_view name) {
     return false;
   }
   // It did not open: a name that can be created is a new file.
-  DosScratch scratch(DosFiles::scratchBytes(64), DosScratch::Source::dosOrProgramBlock);
+  DosScratch scratch(DosFiles::ScratchBytes(64), DosScratch::Source::dosOrProgramBlock);
   DosFiles dos(scratch);
-  DosResult created = dos.usable() ? dos.createNew(name) : DosResult{0, 5};
+  DosResult created = dos.Usable() ? dos.createNew(name) : DosResult{0, 5};
   if (!created.ok()) {
     MessageBox(" Illegal file name " + std::string(name));
     return false;

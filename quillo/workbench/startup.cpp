@@ -38,7 +38,7 @@ constexpr uint16_t kProgramParagraphs = 0x1000;
 void tellHostLines(std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find("\r\n");
-    machine().tellHost(std::string(text.substr(0, end)));
+    Machine().tellHost(std::string(text.substr(0, end)));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 2);
   }
@@ -47,8 +47,8 @@ void tellHostLines(std::string_view text) {
 // A start the workbench cannot make: the reason on standard output and for
 // the host, and status 2.
 int refuseStart(std::string_view reason) {
-  writeStandardOutput(std::string(reason) + "\r\n");
-  machine().tellHost(std::string(reason));
+  WriteStandardOutput(std::string(reason) + "\r\n");
+  Machine().tellHost(std::string(reason));
   return kRefusedStatus;
 }
 
@@ -56,7 +56,7 @@ int refuseStart(std::string_view reason) {
 // current directory or, failing that, the one next to the program.
 pc::FileName onlineHelpFile(const pc::FileName& option) {
   if (option.view() != kDefaultHelpFile || nameExists(option.view())) return option;
-  const std::string program = programPath();
+  const std::string program = ProgramPath();
   const size_t cut = program.find_last_of("\\:");
   if (cut == std::string::npos) return option;
   const std::string beside = program.substr(0, cut + 1) + std::string(kDefaultHelpFile);
@@ -66,31 +66,31 @@ pc::FileName onlineHelpFile(const pc::FileName& option) {
 }  // namespace
 
 int StartWorkbench() {
-  keepProgramBlock(kProgramParagraphs);
-  const uint8_t startAttribute = attributeAtCursor();
+  KeepProgramBlock(kProgramParagraphs);
+  const uint8_t startAttribute = AttributeAtCursor();
   SavedAttribute() = startAttribute;
   SetMaximumPageCount(kMaximumPages);
   InitConsole();
 
   StartupOptions options;
-  options.colours = defaultColours(IsMonoEquipment());
-  const std::optional<std::string> tail = commandTail();
+  options.colours = DefaultColours(IsMonoEquipment());
+  const std::optional<std::string> tail = CommandTail();
   if (!tail) return refuseStart(kCommandLineTooLong);
-  parseCommandLine(splitParameters(*tail), options, nameExists);
+  ParseCommandLine(SplitParameters(*tail), options, nameExists);
   if (!options.refusal.empty()) return refuseStart(options.refusal);
   if (options.usage) {
-    writeUsage(startAttribute);
-    tellHostLines(usageText());
+    WriteUsage(startAttribute);
+    tellHostLines(UsageText());
     return 0;
   }
-  loadColourList(options.colours, options.mono);
+  LoadColourList(options.colours, options.mono);
   if (!options.mainFile.empty()) options.mainFile = fullPath(options.mainFile);
   SetSourceExtension(kSourceExtension);
 
   if (options.mainFile.empty()) {
     if (options.fromDos != FromDos::no) {
-      writeStandardOutput(std::string(kNoFileName) + "\r\n");
-      machine().tellHost(std::string(kNoFileName));
+      WriteStandardOutput(std::string(kNoFileName) + "\r\n");
+      Machine().tellHost(std::string(kNoFileName));
       return 1;
     }
     ShowTitleWindow();
@@ -103,7 +103,7 @@ int StartWorkbench() {
   Shell().loadPattern.assign("*" + std::string(kSourceExtension));
   Shell().includePattern = Shell().loadPattern;
   Shell().currentFile = options.mainFile;
-  clearWholeScreen(Colour(Role::editorText));
+  ClearWholeScreen(Colour(Role::editorText));
   if (!ShellStart()) return 1;
   WorkbenchSettings settings{onlineHelpFile(options.helpFile), options.mono, startAttribute};
   return RunMainMenu(settings);

@@ -21,13 +21,13 @@ constexpr int kClockColumn = 65, kLockColumn = 72, kStatusRow = kScreenRows;
 // every keyboard call brings up to date, and the cursor. Read from memory, a
 // refresh calls no service, so the polls around it stay idle ones.
 uint32_t TimerTicks() {
-  const pc::Memory& memory = machine().memory();
+  const pc::Memory& memory = Machine().memory();
   using pc::layout::biosData, pc::layout::bda::ticks;
   return memory.word(biosData, ticks) | uint32_t(memory.word(biosData, ticks + 2)) << 16;
 }
 
 ScreenPlace CursorFromBiosData() {
-  const pc::Memory& memory = machine().memory();
+  const pc::Memory& memory = Machine().memory();
   using namespace pc::layout;
   const uint8_t page = memory.byte(biosData, bda::activePage) & 7;
   const uint16_t place = memory.word(biosData, uint16_t(bda::cursorPos + 2 * page));
@@ -48,7 +48,7 @@ void ShowClock(uint32_t tick) {
   shell.clockMinute = minute;
   pc::Regs r;
   r.ax = 0x2C00;
-  machine().interrupt(0x21, r);
+  Machine().interrupt(0x21, r);
   char text[8];
   std::snprintf(text, sizeof text, " %02u:%02u ", unsigned(r.cx >> 8) % 100u,
                 unsigned(r.cx & 0xFF) % 100u);

@@ -12,7 +12,7 @@ constexpr uint8_t kKeyboardVector = 0x16;
 constexpr uint16_t kEscKeyWord = 0x011B;
 
 pc::Regs dos(pc::Regs r) {
-  machine().interrupt(0x21, r);
+  Machine().interrupt(0x21, r);
   return r;
 }
 
@@ -29,7 +29,7 @@ UnattendedKeyboard::UnattendedKeyboard() {
   get.ax = uint16_t(0x3500 | kKeyboardVector);
   get = dos(get);
   previous_ = {get.es, get.bx};
-  entry_ = machine().addHandler([this](pc::Regs& r) { keyboard(r); }, currentPsp());
+  entry_ = Machine().addHandler([this](pc::Regs& r) { keyboard(r); }, currentPsp());
   pc::Regs set;
   set.ax = uint16_t(0x2500 | kKeyboardVector);
   set.ds = entry_.segment;
@@ -40,8 +40,8 @@ UnattendedKeyboard::UnattendedKeyboard() {
 // Straight into the vector table rather than through int 21h: this also runs
 // while a stop of the machine unwinds, when no service may be called.
 UnattendedKeyboard::~UnattendedKeyboard() {
-  machine().setVector(kKeyboardVector, previous_);
-  machine().removeHandler(entry_);
+  Machine().setVector(kKeyboardVector, previous_);
+  Machine().removeHandler(entry_);
 }
 
 // Reads and polls go on as the BIOS's own unattended read and poll, which
@@ -50,10 +50,10 @@ void UnattendedKeyboard::keyboard(pc::Regs& r) {
   namespace fn = pc::biosfn::keyboard;
   const bool read = r.ah() == fn::readKey || r.ah() == fn::readEnhancedKey;
   const bool poll = r.ah() == fn::peekKey || r.ah() == fn::peekEnhancedKey;
-  if (!read && !poll) return machine().callFar(previous_, r);
+  if (!read && !poll) return Machine().callFar(previous_, r);
   pc::Regs call = r;
   call.setAh(read ? fn::readKeyUnattended : fn::peekKeyUnattended);
-  machine().callFar(previous_, call);
+  Machine().callFar(previous_, call);
   const bool noKey = call.zero();
   if (read) r.ax = noKey ? kEscKeyWord : call.ax;
   if (poll && !noKey) r.ax = call.ax;

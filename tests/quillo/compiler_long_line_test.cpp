@@ -93,9 +93,9 @@ TEST(LongLine, TildesAndMarksAreFoundAcrossTheScansSteps) {
   MappedLine mapped;
   ASSERT_FALSE(ConvertTildes("abcdefghijkl~cmnopqrstu~vw", mapped));
   EXPECT_EQ(mapped.text.view(), "abcdefghijkl\x02mnopqrstu\x01vw");
-  EXPECT_EQ(mapped.columnOf(12), 12);
-  EXPECT_EQ(mapped.columnOf(13), 14);
-  EXPECT_EQ(mapped.columnOf(23), 24);
+  EXPECT_EQ(mapped.ColumnOf(12), 12);
+  EXPECT_EQ(mapped.ColumnOf(13), 14);
+  EXPECT_EQ(mapped.ColumnOf(23), 24);
   Outcome refused = ConvertTildes("abcdefghijklmnopq~r\x02s\x01", mapped);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->message.view(), "Ctrl-B not allowed in text");
@@ -105,7 +105,7 @@ TEST(LongLine, TildesAndMarksAreFoundAcrossTheScansSteps) {
 
 TEST(LongLine, TheNameIndexFindsWhatTheSearchFinds) {
   CategoryIndex index;
-  index.build(kCategories);
+  index.Build(kCategories);
   EXPECT_EQ(index.find("INTRO"), 1) << "the first of two places";
   EXPECT_EQ(index.find("LATER"), 2);
   EXPECT_EQ(index.find("NONE"), 0);

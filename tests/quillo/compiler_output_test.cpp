@@ -34,14 +34,14 @@ struct Bytes {
   Bytes& defaultSettings() {
     return settings({1, 1, 80, 25, 0x17, 0x17, 0x1E, 0x5E, 0x07, 0x07, 0x0F, 0x70, 2});
   }
-  Bytes& pageEnd(int delay) { return u8(0).u8(0).u8(delay).defaultSettings(); }
+  Bytes& PageEnd(int delay) { return u8(0).u8(0).u8(delay).defaultSettings(); }
   Bytes& name(std::string_view n) {
     u8(int(n.size())).text(n);
     return repeat(0, 12 - int(n.size()));
   }
   size_t size() const { return b.size(); }
   // Bytes 7-17 of the header.
-  void patch(int k, int n, uint32_t categoryTable, uint32_t pageTable) {
+  void Patch(int k, int n, uint32_t categoryTable, uint32_t pageTable) {
     b[7] = uint8_t(k);
     b[8] = uint8_t(n), b[9] = uint8_t(n >> 8);
     for (int i = 0; i < 4; ++i) b[size_t(10 + i)] = uint8_t(categoryTable >> (8 * i));
@@ -74,15 +74,15 @@ struct OutputTest : ::testing::Test {
 TEST_F(OutputTest, OnePageFileHasHeaderLeadInTitleLineAndTables) {
   std::vector<uint8_t> file = compiled(Lines({"!CATEGORY=Intro \"Hello\" Display=B", "Hi"}));
   Bytes e = Header();
-  e.pageEnd(0);           // lead-in record, offset 18
+  e.PageEnd(0);           // lead-in record, offset 18
   e.u8(2).text("Hello");  // title record, offset 34, display B
   e.u8(13).text("Hi");    // one row
-  e.pageEnd(0);           // page end record
+  e.PageEnd(0);           // page end record
   uint32_t categoryTable = uint32_t(e.size());
   e.u16(1).name("INTRO");  // first-page table, name table
   uint32_t pageTable = uint32_t(e.size());
   e.u32(34);  // page offset table
-  e.patch(1, 1, categoryTable, pageTable);
+  e.Patch(1, 1, categoryTable, pageTable);
   EXPECT_EQ(file, e.b);
   EXPECT_EQ(categoryTable, 59u);
 }
@@ -131,7 +131,7 @@ TEST_F(OutputTest, PagesOverlaysDelaysAndSettingsRecords) {
   e.u16(1).u16(4).name("A").name("B");
   uint32_t pageTable = uint32_t(e.size());
   e.u32(page1).u32(page2).u32(page3).u32(page4);
-  e.patch(2, 4, categoryTable, pageTable);
+  e.Patch(2, 4, categoryTable, pageTable);
   EXPECT_EQ(file, e.b);
 }
 
@@ -160,7 +160,7 @@ TEST_F(OutputTest, RunsLinksAndColourCodesInRows) {
   e.u8(13).u8(2).u8(15).u8(112).u8(1).u8(2).u8(255).u8(2).text("b").u8(0).u8(77).text(" ").u8(1);
   e.u8(13).u8(1).u8(255).u8(246).text("[dir /w]Run").u8(1).text(" ").u8(2).u8(0).u8(0);
   e.u8(0).u8(74).text(" ");  // the colour code pads: 78 - 4 columns
-  e.pageEnd(0);
+  e.PageEnd(0);
   EXPECT_EQ(rows, e.b);
   EXPECT_EQ(contents.header.categoryCount, 2);
   EXPECT_EQ(contents.firstPages, (std::vector<uint16_t>{1, 2}));
@@ -253,7 +253,7 @@ TEST_F(OutputTest, ATitleOfTheFullLengthAndAByteZeroInIt) {
   std::vector<uint8_t> file = compiled(Lines({line, "!PAGE 2 \"a" + std::string(1, '\0') + "b\""}));
   Bytes e;
   e.u8(0).text(std::string(79, 't'));  // the record is cut to 80 bytes
-  e.pageEnd(0);
+  e.PageEnd(0);
   e.u8(0).text("a b");  // byte 0 would end the title: a blank stands for it
   std::vector<uint8_t> start(file.begin() + 34, file.begin() + 34 + long(e.size()));
   EXPECT_EQ(start, e.b);
@@ -263,7 +263,7 @@ TEST_F(OutputTest, LinesFromEitherLineEndAndTheEndOfFile) {
   // LF alone, CR LF, a last line without an end, and Ctrl-Z ending the file.
   std::vector<uint8_t> file = compiled("!CATEGORY=A\na\r\nb\x1Aignored");
   Bytes e;
-  e.u8(0).u8(13).text("a").u8(13).text("b").pageEnd(0);
+  e.u8(0).u8(13).text("a").u8(13).text("b").PageEnd(0);
   std::vector<uint8_t> page(file.begin() + 34, file.begin() + 34 + long(e.size()));
   EXPECT_EQ(page, e.b);
 }

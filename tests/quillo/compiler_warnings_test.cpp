@@ -35,7 +35,7 @@ TEST(CompilerWarnings, ADirectiveAfterBlanksIsTextAndIsWarnedOf) {
       " !Iffy, but no directive",
       " Plain text ! with a mark",
       "!IF NOTDEFINED",
-      "  !Border 2",  // not compiled: nothing to warn of
+      "  !Border 2",  // not compiled: nothing to Warn of
       "!ENDIF",
       "    !end.",
   });

@@ -318,7 +318,7 @@ TEST(DosShell, ACommandRunsBesideAProgramThatGaveMemoryBack) {
   uint16_t freeBefore = 0, freeAfter = 0;
   pc::ProcessResult ended = m.pc->dos().runProcess(*psp, [&](pc::Pc& pc) {
     RunCommand("exit 4", holdingAll);  // the program's block is all memory
-    EXPECT_EQ(keepProgramBlock(0x1000), 0);
+    EXPECT_EQ(KeepProgramBlock(0x1000), 0);
     freeBefore = pc.dos().largestFree();
     RunCommand("exit 4", shrunk);
     freeAfter = pc.dos().largestFree();
@@ -339,7 +339,7 @@ TEST(DosShell, MemoryCheckEndsTheProgramWhenTheMemoryIsShort) {
   pc::ProcessResult ended = m.pc->dos().runProcess(*psp, [&](pc::Pc&) {
     pc::Regs shrink;
     shrink.ax = 0x4A00, shrink.es = *psp, shrink.bx = 0x1000;
-    machine().interrupt(0x21, shrink);
+    Machine().interrupt(0x21, shrink);
     MemoryCheck(64 * 1024);  // there is room for that
     returned = true;
     MemoryCheck(1024 * 1024);

@@ -47,14 +47,14 @@ class BlockFiles : public ::testing::Test {
     m.setText("line one\r\nline two\r\n");
   }
   ReadBlockOutcome read(const char* name, uint16_t at, uint16_t freeRoom, uint16_t& n) {
-    DosScratch scratch = editorDosScratch(m.editor);
+    DosScratch scratch = EditorDosScratch(m.editor);
     DosFiles files(scratch);
     return ReadBlockFile(files, kChanges, name, at, freeRoom, n);
   }
 
  public:
   WriteBlockOutcome write(const char* name, uint16_t begin, uint16_t end) {
-    DosScratch scratch = editorDosScratch(m.editor);
+    DosScratch scratch = EditorDosScratch(m.editor);
     DosFiles files(scratch);
     return WriteBlockFile(files, m.editor.text, name, begin, end);
   }
@@ -159,7 +159,7 @@ TEST_F(BlockFiles, AWriteOneByteShortIsCompleteAndAShorterOneDeletesTheFile) {
   EXPECT_FALSE(m.hostExists("full.txt"));
 }
 
-// An existing file stays whole until the block is complete, and is replaced
+// An existing file stays whole until the block is Complete, and is replaced
 // in one step after that: a full disk leaves it as it was, with no scratch
 // file beside it, and a write over it keeps its host name and mode.
 TEST_F(BlockFiles, AnOldFileStaysWholeWhenTheWriteFailsAndKeepsItsNameWhenReplaced) {

@@ -78,7 +78,7 @@ TEST(EditorInit, StandardBlockGivesTheCapacityAndTheRecordItsFields) {
     EXPECT_TRUE(inBlock(p, m.memory().data(), pc::Memory::size));
     EXPECT_FALSE(inBlock(p, e.storage, e.bufferSize));
   }
-  pc::FarPtr side = editorFarAddress(e.fileName);
+  pc::FarPtr side = EditorFarAddress(e.fileName);
   EXPECT_EQ(side.offset, 0);
   EXPECT_NE(mcbBefore(m.memory(), side.segment).owner, 0);
   EXPECT_EQ(std::count(e.pendingKeys, e.pendingKeys + kPendingKeysBuffer, 0), kPendingKeysBuffer);

@@ -40,7 +40,7 @@ TEST(EditorKeyMatching, SequencesFindTheirSlots) {
   const EditorKeyTables& tables = editorKeyTables();
   for (const MatchCase& c : kMatches) {
     int slot = 0;
-    TableMatch m = matchKeys(c.primary ? tables.primary : tables.secondary, c.keys.data(),
+    TableMatch m = MatchKeys(c.primary ? tables.primary : tables.secondary, c.keys.data(),
                              int(c.keys.size()), slot);
     EXPECT_EQ(m, c.match) << "keys starting " << int(c.keys[0]) << " length " << c.keys.size();
     if (m != TableMatch::none) {
@@ -52,7 +52,7 @@ TEST(EditorKeyMatching, SequencesFindTheirSlots) {
 TEST(EditorKeyMatching, ANullTableMatchesNothing) {
   uint8_t key = 13;
   int slot = 7;
-  EXPECT_EQ(matchKeys(nullptr, &key, 1, slot), TableMatch::none);
+  EXPECT_EQ(MatchKeys(nullptr, &key, 1, slot), TableMatch::none);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ void PrintTo(const ExtensionCase& c, std::ostream* os) {
 class BackupName : public ::testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(BackupName, ReplacesTheExtensionOfTheLastComponent) {
-  EXPECT_EQ(withExtension(GetParam().name, "BAK"), GetParam().expected);
+  EXPECT_EQ(WithExtension(GetParam().name, "BAK"), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,7 +19,7 @@
 namespace quillo::testing {
 
 inline void FreshQuillo(pc::Pc& pc) {
-  setMachine(pc);
+  SetMachine(pc);
   ResetColours();
   InitConsole();
   ShellDefaults();  // the workbench's state and the program's editor record

@@ -25,24 +25,24 @@ struct SmallFile {
         },
         7);  // small chunks: the writer hands on across record boundaries
     PageSettings s;
-    w.headerPlaceholder(s.window);
-    w.pageEnd(0, s);
+    w.HeaderPlaceholder(s.window);
+    w.PageEnd(0, s);
     page1 = w.position();
     const uint8_t title[] = {1, 'O', 'n', 'e'};
     w.titleRecord(title);
     const uint8_t row[] = {'a', 0, 5, 'b', 1, 13, 255, 0, 'L', 1, 2, 14, 112};
     w.textLine(row);
-    w.frameMark(10);
+    w.FrameMark(10);
     w.textLine(row);
-    w.pageEnd(10, s);
+    w.PageEnd(10, s);
     page2 = w.position();
     const uint8_t empty[] = {0};
     w.titleRecord(empty);
     s.border = 1;
-    w.pageEnd(3, s);
+    w.PageEnd(3, s);
     page3 = w.position();
     w.titleRecord(title);
-    w.pageEnd(0, s);
+    w.PageEnd(0, s);
     categoryTable = w.position();
     const uint16_t first[] = {1, 3};
     const CategoryName names[] = {CategoryName("ONE"), CategoryName("TWO2")};
@@ -264,7 +264,7 @@ TEST(HelpFileFormat, SettingsRecordBytes) {
   EXPECT_EQ(s.bytes(), expected);
   s.window = {3, 4, 50, 20};
   s.mono[3] = 9;
-  EXPECT_EQ(PageSettings::fromBytes(s.bytes()), s);
+  EXPECT_EQ(PageSettings::FromBytes(s.bytes()), s);
 }
 
 TEST(HelpFileFormat, AWriteErrorStopsTheSink) {

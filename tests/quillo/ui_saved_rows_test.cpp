@@ -27,7 +27,7 @@ struct PatternScreen : UiMachine {
   void scribble() {
     for (int row = 1; row <= 25; ++row) PutText(0x4F, 1, row, std::string(80, '#'));
   }
-  bool restored(int column, int row) { return cell(column, row) == original(column, row); }
+  bool restored(int column, int row) { return Cell(column, row) == original(column, row); }
 };
 
 TEST(UiSavedRows, RestoreRowsBringsBackRowsWindowAttributeAndCursor) {

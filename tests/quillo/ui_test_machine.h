@@ -40,11 +40,11 @@ struct UiMachine {
   }
 
   uint16_t segment() const { return pc.textSegment(); }
-  uint16_t cell(int column, int row) const {
+  uint16_t Cell(int column, int row) const {
     return pc.memory().word(segment(), uint16_t((row - 1) * 160 + (column - 1) * 2));
   }
-  uint8_t ch(int column, int row) const { return uint8_t(cell(column, row)); }
-  uint8_t attr(int column, int row) const { return uint8_t(cell(column, row) >> 8); }
+  uint8_t ch(int column, int row) const { return uint8_t(Cell(column, row)); }
+  uint8_t attr(int column, int row) const { return uint8_t(Cell(column, row) >> 8); }
   void setCell(int column, int row, uint16_t value) {
     pc.memory().setWord(segment(), uint16_t((row - 1) * 160 + (column - 1) * 2), value);
   }

@@ -11,7 +11,7 @@
 namespace quillo::testing {
 namespace {
 
-using viewer::theViewer;
+using viewer::TheViewer;
 
 // Opens NAME.HLP as the viewer does when it is entered.
 void OpenForDrawing(const std::string& name) {
@@ -20,10 +20,10 @@ void OpenForDrawing(const std::string& name) {
 }
 
 void Show(uint16_t page) {
-  theViewer().page = page;
-  theViewer().category = viewer::CategoryOfPage(page);
+  TheViewer().page = page;
+  TheViewer().category = viewer::CategoryOfPage(page);
   viewer::ShowPage(page, true);
-  ASSERT_FALSE(theViewer().loadError);
+  ASSERT_FALSE(TheViewer().loadError);
 }
 
 TEST(ViewerDisplay, OverlayFramesStartOnTheWindowsFirstRow) {
@@ -170,10 +170,10 @@ TEST(ViewerDisplay, ANewWindowClearsTheOldOnesUnlessWindowsStack) {
   const std::string blank(10, ' ');
   Show(1);
   EXPECT_EQ(m.row(2, 2, 11), " big windo");
-  theViewer().stacking = true;
+  TheViewer().stacking = true;
   Show(2);
   EXPECT_EQ(m.row(2, 2, 11), " big windo");  // left in place
-  theViewer().stacking = false;
+  TheViewer().stacking = false;
   Show(2);
   EXPECT_EQ(m.row(2, 2, 11), blank);  // the screen from before the viewer
   EXPECT_EQ(m.row(16, 51, 56), " small");
@@ -190,7 +190,7 @@ TEST(ViewerDisplay, ControlBytesOfAPageBecomeScreenCellsNotConsoleOutput) {
   m.compile("B", Lines({"!WINDOW 1 1 30 5", "!CATEGORY=B \"Bytes\"", " a\x07z\x1B[2Jq\x08"}));
   ASSERT_TRUE(viewer::Open("B.HLP"));
   viewer::SaveViewerScreen();
-  theViewer().page = 1;
+  TheViewer().page = 1;
   viewer::ShowPage(1, true);
   EXPECT_EQ(m.row(2, 2, 10), " a\x07z\x1B[2Jq");
   EXPECT_EQ(m.row(2, 11, 11), "\x08");

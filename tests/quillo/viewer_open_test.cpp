@@ -11,7 +11,7 @@ namespace quillo::testing {
 namespace {
 
 using viewer::Open;
-using viewer::theViewer;
+using viewer::TheViewer;
 
 const std::string kTwoPages = Lines({
     "!CATEGORY=MAIN \"Main page\"",
@@ -30,7 +30,7 @@ TEST(ViewerOpen, AFileOfAnotherFormatIsNamedThenTheNameIsAskedFor) {
       << m.fe.screens[0];
   EXPECT_NE(m.fe.screens[1].find(" Help file not found.  Enter path\\filename:"), std::string::npos)
       << m.fe.screens[1];
-  EXPECT_FALSE(theViewer().open);
+  EXPECT_FALSE(TheViewer().open);
 }
 
 TEST(ViewerOpen, ThePromptAppendsHlpBeepsForMissingFilesAndRestoresTheScreen) {
@@ -40,8 +40,8 @@ TEST(ViewerOpen, ThePromptAppendsHlpBeepsForMissingFilesAndRestoresTheScreen) {
   const std::string before = ScreenText(*m.pc);
   m.type("NOPE<Enter>T<Enter>");
   ASSERT_TRUE(Open("MISSING.HLP"));
-  EXPECT_TRUE(theViewer().open);
-  EXPECT_EQ(theViewer().header.pageCount, 2);
+  EXPECT_TRUE(TheViewer().open);
+  EXPECT_EQ(TheViewer().header.pageCount, 2);
   ASSERT_EQ(m.pc->tones().size(), 1u);  // for NOPE.hlp only
   EXPECT_EQ(m.pc->tones()[0].frequency, 80u);
   EXPECT_EQ(m.pc->tones()[0].ms, 5u);
@@ -81,9 +81,9 @@ TEST(ViewerOpen, DamagedFilesAreRefusedWithTheReadErrorMessage) {
     bool opened = Open("D.HLP");
     EXPECT_EQ(opened, c.opens) << c.what;
     if (opened) {
-      theViewer().page = 1;
+      TheViewer().page = 1;
       EXPECT_FALSE(viewer::LoadPage(1) && viewer::LoadPage(2)) << c.what;
-      EXPECT_TRUE(theViewer().loadError) << c.what;
+      EXPECT_TRUE(TheViewer().loadError) << c.what;
     }
     EXPECT_TRUE(m.anyScreenShows("Error reading help file")) << c.what;
     m.fe.keys.clear();
@@ -93,12 +93,12 @@ TEST(ViewerOpen, DamagedFilesAreRefusedWithTheReadErrorMessage) {
 TEST(ViewerOpen, OpeningResetsTheStateAndFillsTheSharedTables) {
   ViewerMachine m;
   m.compile("T", kTwoPages);
-  theViewer().historyPosition = 7;
-  theViewer().bookmarks[2] = {1, 2};
+  TheViewer().historyPosition = 7;
+  TheViewer().bookmarks[2] = {1, 2};
   ASSERT_TRUE(Open("T.HLP"));
-  EXPECT_EQ(theViewer().historyPosition, 1);
-  EXPECT_EQ(theViewer().bookmarks[2].category, 0);
-  EXPECT_EQ(theViewer().rememberedPage[0], 1);
+  EXPECT_EQ(TheViewer().historyPosition, 1);
+  EXPECT_EQ(TheViewer().bookmarks[2].category, 0);
+  EXPECT_EQ(TheViewer().rememberedPage[0], 1);
   EXPECT_EQ(SharedHelpTables().pageCount, 2);
   EXPECT_EQ(SharedHelpTables().categoryNames[0].view(), "MAIN");
 }

@@ -77,8 +77,8 @@ struct PrintMachine {
     Compile("C:\\T.HLS", message, status, false);
     ASSERT_EQ(status, 0) << message.str();
     ASSERT_TRUE(Open("C:\\T.HLP"));
-    theViewer().page = page;
-    theViewer().category = CategoryOfPage(page);
+    TheViewer().page = page;
+    TheViewer().category = CategoryOfPage(page);
     ASSERT_TRUE(LoadPage(page));
     fe.pollCount = 0;  // the compiler polls too
   }
@@ -145,9 +145,9 @@ TEST(ViewerPrint, ThreePagesOfTwentyRowsFillOne66LinePrinterPage) {
   PrintPages(PrintRange::category);
   // A carriage return tests the printer; 60 lines follow, then 6 empty ones.
   EXPECT_EQ(m.printed(), "\r" + PrintedRows(1) + PrintedRows(2) + PrintedRows(3) + EmptyLines(6));
-  EXPECT_EQ(theViewer().page, 1);  // the current page is back in the buffer
+  EXPECT_EQ(TheViewer().page, 1);  // the current page is back in the buffer
   EXPECT_NE(
-      std::string(reinterpret_cast<const char*>(theViewer().body.data()), theViewer().bodyLength)
+      std::string(reinterpret_cast<const char*>(TheViewer().body.data()), TheViewer().bodyLength)
           .find("Page 1 row 1"),
       std::string::npos);
 }
@@ -197,7 +197,7 @@ TEST(ViewerPrint, RangesAllCategoryAndPage) {
     PrintPages(c.range);
     EXPECT_EQ(m.printed(), c.output) << c.progress;
     EXPECT_TRUE(m.fe.sawRowOne(" Interrupt. <Esc> to Abort ")) << c.progress;
-    EXPECT_EQ(theViewer().page, c.page);
+    EXPECT_EQ(TheViewer().page, c.page);
   }
 }
 

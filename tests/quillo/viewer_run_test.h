@@ -1,4 +1,4 @@
-// Runs of build/quillo FILE /DR on the headless PC: a help source on a drive
+// Runs of Build/quillo FILE /DR on the headless PC: a help source on a drive
 // of its own is compiled and shown, keys come from a key script, and the
 // screens left by "<dump>" are read back cell by cell.
 #pragma once

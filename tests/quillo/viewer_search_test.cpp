@@ -87,7 +87,7 @@ const std::string kOrchard = testing::Lines({
 TEST(ViewerSearch, FindStartsAtTheNextPageIgnoresCaseAndPushesHistory) {
   SearchMachine m;
   m.open(kOrchard);
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.category = 1;
   v.page = 1;
   m.typeText("apple");
@@ -114,7 +114,7 @@ TEST(ViewerSearch, FindStartsAtTheNextPageIgnoresCaseAndPushesHistory) {
 TEST(ViewerSearch, FindNextSearchesOnWithTheStoredText) {
   SearchMachine m;
   m.open(kOrchard);
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.searchText = "A";
   v.category = 1;
   v.page = 1;
@@ -130,7 +130,7 @@ TEST(ViewerSearch, FindNextSearchesOnWithTheStoredText) {
 TEST(ViewerSearch, NotFoundWaitsForEscAndKeepsThePage) {
   SearchMachine m;
   m.open(kOrchard);
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.category = 1;
   v.page = 2;
   const std::string before = ReadScreenRow(1).str();
@@ -154,7 +154,7 @@ TEST(ViewerSearch, NotFoundWaitsForEscAndKeepsThePage) {
 TEST(ViewerSearch, OnTheLastPageNothingIsFound) {
   SearchMachine m;
   m.open(kOrchard);
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.category = 2;
   v.page = 4;
   v.searchText = "a";
@@ -178,7 +178,7 @@ TEST(ViewerSearch, OnTheLastPageNothingIsFound) {
 TEST(ViewerSearch, EscAtThePromptKeepsTheTextAndSearchesNothing) {
   SearchMachine m;
   m.open(kOrchard);
-  ViewerState& v = theViewer();
+  ViewerState& v = TheViewer();
   v.searchText = "pie";
   m.typeText("pear");
   m.type({kEsc});

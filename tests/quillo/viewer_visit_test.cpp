@@ -11,7 +11,7 @@
 namespace quillo::testing {
 namespace {
 
-using viewer::theViewer;
+using viewer::TheViewer;
 using viewer::Visit;
 using viewer::VisitKind;
 
@@ -58,7 +58,7 @@ TEST(ViewerVisit, TheCompiledFileKeepsItsPlaceHistoryAndBookmarksAcrossVisits) {
   m.type("<Esc>");
   Visit(VisitKind::compiledFile, "A.HLP");
   EXPECT_TRUE(Shows(m.fe.screens[0], "Main page")) << m.fe.screens[0];
-  EXPECT_EQ(theViewer().bookmarks[2].category, 0);
+  EXPECT_EQ(TheViewer().bookmarks[2].category, 0);
 }
 
 TEST(ViewerVisit, TheOnlineHelpKeepsItsPlaceAfterACompilation) {
@@ -86,7 +86,7 @@ TEST(ViewerVisit, AFreshQuilloOnANewPcKeepsNothingOfTheLastPcsVisits) {
   }
   ViewerMachine m;
   EXPECT_FALSE(viewer::SavedVisit(VisitKind::onlineHelp).saved);
-  EXPECT_FALSE(theViewer().openKind.has_value());
+  EXPECT_FALSE(TheViewer().openKind.has_value());
   EXPECT_EQ(viewer::LinesPerPrinterPage(), 66);
   m.compile("A", kGuide);
   m.type("<Esc>");
@@ -119,7 +119,7 @@ TEST(ViewerVisit, TheScreenAndTheMonoFlagComeBackAfterTheVisit) {
   m.type("<C-t><Esc>");
   Visit(VisitKind::anyFile, "A.HLP");
   EXPECT_EQ(ScreenText(*m.pc), before);
-  EXPECT_FALSE(theViewer().mono);
+  EXPECT_FALSE(TheViewer().mono);
 }
 
 TEST(ViewerVisit, CtrlCPutsTheCategoryNameInTheTitleAndCtrlGGoesToACategory) {
@@ -148,7 +148,7 @@ TEST(ViewerVisit, AFileThatCannotBeOpenedEndsTheVisit) {
   ViewerMachine m;
   m.type("<Esc>");
   EXPECT_EQ(Visit(VisitKind::compiledFile, "NONE.HLP"), 1);
-  EXPECT_FALSE(theViewer().open);
+  EXPECT_FALSE(TheViewer().open);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 StartupOptions parse(const std::vector<std::string>& parameters,
                      const std::set<std::string>& existing = {}) {
   StartupOptions options;
-  parseCommandLine(parameters, options, [&existing](std::string_view name) {
+  ParseCommandLine(parameters, options, [&existing](std::string_view name) {
     return existing.count(std::string(name)) > 0;
   });
   return options;
@@ -22,7 +22,7 @@ StartupOptions parse(const std::vector<std::string>& parameters,
 
 TEST(WorkbenchCommandLine, ColourOptionChangesOnlyTheEntriesItNames) {
   StartupOptions options = parse({"/c0:0:0:0:4"});
-  ColourList expected = defaultColours(false);
+  ColourList expected = DefaultColours(false);
   expected[4] = 0x04;
   EXPECT_EQ(options.colours, expected);
 }
@@ -46,7 +46,7 @@ TEST(WorkbenchCommandLine, ColourFieldsThatAreNoColourKeepTheirEntry) {
       {"/c:::::::::::::200", {{13, 200}}},
   };
   for (const Case& c : cases) {
-    ColourList expected = defaultColours(false);
+    ColourList expected = DefaultColours(false);
     for (auto [entry, value] : c.changes) expected[entry] = value;
     EXPECT_EQ(parse({c.option}).colours, expected) << c.option;
   }
@@ -60,15 +60,15 @@ TEST(WorkbenchCommandLine, FieldsAfterTheFourteenthAreIgnored) {
 
 TEST(WorkbenchCommandLine, MonoIsTheExactOptionAndResetsTheColourList) {
   EXPECT_TRUE(parse({"/m"}).mono);
-  EXPECT_EQ(parse({"/M"}).colours, defaultColours(true));
+  EXPECT_EQ(parse({"/M"}).colours, DefaultColours(true));
   StartupOptions longer = parse({"/MONO"});
   EXPECT_FALSE(longer.mono);
-  EXPECT_EQ(longer.colours, defaultColours(false));
+  EXPECT_EQ(longer.colours, DefaultColours(false));
 }
 
 TEST(WorkbenchCommandLine, LaterOptionsOverrideEarlierOnes) {
   // "/M" after "/C" throws the colour away; "/C" after "/M" changes the mono set.
-  EXPECT_EQ(parse({"/c4", "/m"}).colours, defaultColours(true));
+  EXPECT_EQ(parse({"/c4", "/m"}).colours, DefaultColours(true));
   EXPECT_EQ(parse({"/m", "/c4"}).colours[0], 4);
   EXPECT_EQ(parse({"/dr", "/d"}).fromDos, FromDos::compile);
   EXPECT_EQ(parse({"/d", "/dr"}).fromDos, FromDos::compileAndRun);
@@ -104,7 +104,7 @@ TEST(WorkbenchCommandLine, MainFileIsTakenAsWrittenAndUnknownOptionsAreIgnored) 
   StartupOptions options = parse({"/x", "My.Hls", "/q:1"});
   EXPECT_EQ(options.mainFile, "My.Hls");
   EXPECT_EQ(options.helpFile, "QUILLO.HLP");
-  EXPECT_EQ(options.colours, defaultColours(false));
+  EXPECT_EQ(options.colours, DefaultColours(false));
   EXPECT_EQ(options.fromDos, FromDos::no);
 }
 
@@ -137,10 +137,10 @@ TEST(WorkbenchCommandLine, AFileNameLongerThanTheWorkbenchHoldsIsRefusedNotCut) 
 }
 
 TEST(WorkbenchCommandLine, ParametersAreSeparatedByBlanksAndTabs) {
-  EXPECT_EQ(splitParameters("  doc.hls \t/d  /c0:4 "),
+  EXPECT_EQ(SplitParameters("  doc.hls \t/d  /c0:4 "),
             (std::vector<std::string>{"doc.hls", "/d", "/c0:4"}));
-  EXPECT_TRUE(splitParameters("").empty());
-  EXPECT_TRUE(splitParameters(" \t ").empty());
+  EXPECT_TRUE(SplitParameters("").empty());
+  EXPECT_TRUE(SplitParameters(" \t ").empty());
 }
 
 }  // namespace

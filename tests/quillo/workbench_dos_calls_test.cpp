@@ -51,7 +51,7 @@ TEST_F(WorkbenchDosCalls, ExistenceTestLeavesTheDiskTransferAreaAlone) {
 TEST_F(WorkbenchDosCalls, StandardOutputReachesTheScreenInPiecesOfAnyLength) {
   std::string text(700, 'x');
   text += "\r\nend";
-  writeStandardOutput(text);
+  WriteStandardOutput(text);
   pc::CursorPos cursor = m.pc().bios().cursor(0);
   // 700 characters fill 8 rows and 60 columns; "end" follows on the next row.
   EXPECT_EQ(cursor.row, 9);
@@ -65,14 +65,14 @@ TEST_F(WorkbenchDosCalls, CommandTailAndProgramBlockOfTheRunningProgram) {
   std::optional<std::string> tail;
   uint16_t freeBefore = 0, freeAfter = 0;
   m.dos().runProcess(*psp, [&](pc::Pc& pc) {
-    tail = commandTail();
+    tail = CommandTail();
     freeBefore = pc.dos().largestFree();
-    EXPECT_EQ(keepProgramBlock(0x1000), 0);
+    EXPECT_EQ(KeepProgramBlock(0x1000), 0);
     freeAfter = pc.dos().largestFree();
     return 0;
   });
   ASSERT_TRUE(tail);
-  EXPECT_EQ(splitParameters(*tail), (std::vector<std::string>{"doc.hls", "/d"}));
+  EXPECT_EQ(SplitParameters(*tail), (std::vector<std::string>{"doc.hls", "/d"}));
   EXPECT_GT(freeAfter, freeBefore + 0x1000);
 }
 
