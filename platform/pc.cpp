@@ -190,6 +190,8 @@ void Pc::delay(uint32_t ms) {
     display_.idle(*this, true);
     host::sleepMs(1);
   }
+  // A sleep that overran the pause (a busy host) must not end it unseen.
+  display_.idle(*this, true);
 }
 
 // The host's time of day read once at boot and carried on by the monotonic

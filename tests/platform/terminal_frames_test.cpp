@@ -133,13 +133,18 @@ TEST_F(TerminalFrames, IdleDrawsAtOnceOrSaysWhenTheNextFrameIsDue) {
   putText(machine, 6, 0, "FIRST");
   machine.noteActivity();
   EXPECT_EQ(fe.idle(machine, false), -1);
-  EXPECT_TRUE(terminal.waitFor("FIRST", from, 500ms));
+  auto drawn = Clock::now();
 
+  // A change right after a frame waits for the next one, which idle names; a
+  // busy host may have let that frame come due already, and then it draws.
   putText(machine, 7, 0, "SECOND");
   machine.noteActivity();
   int wait = fe.idle(machine, false);
-  EXPECT_GT(wait, 0);
+  if (Clock::now() - drawn < std::chrono::milliseconds(TerminalFrontEnd::frameMs - 1)) {
+    EXPECT_GT(wait, 0);
+  }
   EXPECT_LE(wait, TerminalFrontEnd::frameMs);
+  EXPECT_TRUE(terminal.waitFor("FIRST", from, 500ms));
   std::this_thread::sleep_for(std::chrono::milliseconds(std::max(wait, 0)));
   from = terminal.text().size();
   EXPECT_EQ(fe.idle(machine, false), -1);
