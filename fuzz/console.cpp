@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frontends/headless_frontend.h"
+#include "fuzz/scratch_folder.h"
 #include "platform/console.h"
 #include "platform/layout.h"
 #include "platform/pc.h"
@@ -28,6 +29,10 @@ void checkCursor(pc::Pc& machine) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   pc::Settings settings;
+  // Drive C: is an empty folder the working directory does not lie in, so a
+  // fresh PC does not list the working directory's path on the host: the
+  // console never touches a file.
+  settings.driveC = fuzzing::scratchFolder("console-fuzz");
   settings.adapter = data[0] & 0x80 ? pc::Adapter::mono : pc::Adapter::ega;
   pc::HeadlessFrontEnd frontEnd({}, "");  // no keys, virtual clock
   pc::Pc machine(settings, frontEnd);
