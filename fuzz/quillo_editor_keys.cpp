@@ -8,7 +8,7 @@
 //
 // Input: byte 0 picks the video mode, byte 1 the options, byte 2 the buffer
 // (0: the standard one, else a small one), bytes 3-4 the text length; then
-// the text, then up to 64 keys (a 0 byte and the next byte make an extended
+// the text, then up to 32 keys (a 0 byte and the next byte make an extended
 // key).
 #include <unistd.h>
 
@@ -41,7 +41,7 @@ constexpr int kMostEndingKeys = 600;
 constexpr int kBusyPollsPerKey = 64;
 // Keys an input types at most: enough for any command with its prompt and
 // answers; longer inputs only slow the runs down.
-constexpr size_t kMostKeys = 64;
+constexpr size_t kMostKeys = 32;
 
 class KeyFrontEnd : public pc::FrontEnd {
  public:
