@@ -26,7 +26,7 @@ namespace {
 constexpr uint16_t kEscKey = 0x011B;
 // Pages drawn an input at most: every page goes through the same code, and
 // a file of thousands of pages would only slow the runs down.
-constexpr uint16_t kMostPages = 12;
+constexpr uint16_t kMostPages = 8;
 
 class EscFrontEnd : public pc::FrontEnd {
  public:
