@@ -65,7 +65,7 @@ class ExecLoop {
  private:
   void pass() {
     ChildInput& input = pc_.childInput();
-    pc_.display().tick(pc_);
+    pc_.tick();
     checkTermination();
     if (child_.reap()) return;
 
@@ -166,7 +166,7 @@ class ExecLoop {
   void drain() {
     int64_t limit = nowMs() + kDrainLimitMs;
     while (masterOpen_) {
-      pc_.display().tick(pc_);
+      pc_.tick();
       checkTermination();
       int64_t left = limit - nowMs();
       if (left <= 0) break;
@@ -178,7 +178,7 @@ class ExecLoop {
       host::WatchedFd fd{.fd = printer_.fd()};
       while (nowMs() < limit && host::waitForEvent(fd, 0) && fd.readable) print();
     }
-    pc_.display().tick(pc_);
+    pc_.tick();
   }
 
   Pc& pc_;

@@ -424,7 +424,7 @@ Console::~Console() = default;
 void Console::write(std::string_view bytes) {
   State& st = *state_;
   pc_.noteActivity();
-  pc_.display().tick(pc_);
+  pc_.tick();
   auto printable = [](char ch) { return ch >= 0x20 && ch < 0x7F; };
   for (size_t i = 0; i < bytes.size();) {
     // Plain printable ASCII outside any sequence goes straight out.

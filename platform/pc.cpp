@@ -1,5 +1,7 @@
 #include "platform/pc.h"
 
+#include <exception>
+
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
@@ -104,9 +106,13 @@ const Pc::CachedHandler* Pc::cacheHandler(uint32_t packedEntry) {
   return &cached;
 }
 
+void Pc::tick() {
+  if (stopHolds_ == 0 && std::uncaught_exceptions() == 0) display_.tick(*this);
+}
+
 void Pc::interrupt(uint8_t n, Regs& regs) {
   ++activity_;
-  display_.tick(*this);
+  tick();
   callFar(vector(n), regs);
 }
 
@@ -177,7 +183,7 @@ uint64_t Pc::now() const {
 
 void Pc::delay(uint32_t ms) {
   ++activity_;
-  display_.tick(*this);
+  tick();
   if (ms > 0) display_.idle(*this, true);
   if (timeSource_.virtualClock()) {
     virtualMs_ += ms;
@@ -185,7 +191,7 @@ void Pc::delay(uint32_t ms) {
   }
   uint64_t until = realMs() + ms;
   while (realMs() < until) {
-    display_.tick(*this);
+    tick();
     // What the program drew before pausing is seen during the pause.
     display_.idle(*this, true);
     host::sleepMs(1);
@@ -217,7 +223,7 @@ void Pc::bell(uint32_t frequency, uint32_t ms) {
   recordTone(frequency, ms);
   speaker_.tone(frequency, ms);
   ++activity_;
-  display_.tick(*this);
+  tick();
   if (timeSource_.virtualClock()) virtualMs_ += ms;
 }
 

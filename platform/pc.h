@@ -115,6 +115,24 @@ class Pc {
   static constexpr size_t kToneRecord = 4096;
   const std::vector<Tone>& tones() const { return tones_; }
 
+  // --- The front end's turn ---
+  // Lets the front end draw and act on signals, at every service call. Not
+  // while a stop already unwinds the program, nor while a StopHold is held: a
+  // destructor that gives back what it holds (a memory block, open files)
+  // calls services too, and a stop thrown there would abort the whole run. A
+  // signal stays pending until the next call outside.
+  void tick();
+  class StopHold {
+   public:
+    explicit StopHold(Pc& pc) : pc_(pc) { ++pc_.stopHolds_; }
+    ~StopHold() { --pc_.stopHolds_; }
+    StopHold(const StopHold&) = delete;
+    StopHold& operator=(const StopHold&) = delete;
+
+   private:
+    Pc& pc_;
+  };
+
   // --- Activity, for the headless key release rule ---
   // Counts every service call (interrupts, ports, delays); the keyboard's quiet
   // rule allows for the poll's own call.
@@ -191,6 +209,7 @@ class Pc {
   // memory from inside its own handler) lives until the outermost call returns.
   std::vector<std::unique_ptr<HandlerEntry>> retiredHandlers_;
   int callDepth_ = 0;
+  int stopHolds_ = 0;
   std::array<CachedHandler, kCachedHandlers> handlerCache_{};
   uint16_t nextHandlerOffset_ = 0;
   std::vector<Tone> tones_;

@@ -10,6 +10,7 @@
 #include "quillo/files/dos_errors.h"
 #include "quillo/files/dos_files.h"
 #include "quillo/files/file_names.h"
+#include "quillo/machine.h"
 #include "quillo/ui/keyboard.h"
 
 namespace quillo {
@@ -38,7 +39,10 @@ class Compilation {
     };
   }
 
-  ~Compilation() { discardOutput(); }
+  ~Compilation() {
+    pc::Pc::StopHold hold(Machine());
+    discardOutput();
+  }
 
   CompileDiagnostic run() {
     CompileDiagnostic result = compile();

@@ -9,6 +9,7 @@
 #include "quillo/files/dos_errors.h"
 #include "quillo/files/file_names.h"
 #include "quillo/files/text_format.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 
@@ -39,6 +40,7 @@ SourceReader::SourceReader(DosFiles& dos, const EditorText& editor) : dos_(dos),
 }
 
 SourceReader::~SourceReader() {
+  pc::Pc::StopHold hold(Machine());
   CloseAll();
 }
 

@@ -91,6 +91,17 @@ std::optional<ScratchFile> createScratch(DosFiles& dos, const std::string& name)
   return std::nullopt;
 }
 
+// Runs that ended in the middle of a save leave their scratch files, which
+// the next save that completes takes away. Once they hold the names a save
+// needs (two: the new text and the old version), no save could complete, so
+// they go before this one instead.
+void makeRoomForScratch(DosFiles& dos, const std::string& name) {
+  int free = 0;
+  for (const std::string& candidate : ScratchNames(name))
+    if (!dos.attributes(candidate).ok() && ++free == 2) return;
+  for (const std::string& leftover : ScratchNames(name)) dos.remove(leftover);
+}
+
 // The old version under a second, free scratch name, so that it can become
 // the backup without ever leaving its own name; the name it got, or nothing.
 std::optional<std::string> secondName(DosFiles& dos, const std::string& name,
@@ -123,6 +134,7 @@ int saveReplacing(DosFiles& dos, const std::string& name, bool makeBackup,
   bool exists = old.ok();
   if (exists && (old.value & (fileAttribute::readOnly | fileAttribute::directory))) return 1;
 
+  makeRoomForScratch(dos, name);
   std::optional<ScratchFile> scratch = createScratch(dos, name);
   if (!scratch) return 1;
   if (int failed = writeAndClose(dos, scratch->handle, bytes, true)) {

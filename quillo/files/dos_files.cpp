@@ -152,6 +152,7 @@ DosScratch::DosScratch(uint16_t bytes, Source source) {
 }
 
 DosScratch::~DosScratch() {
+  pc::Pc::StopHold hold(Machine());
   if (allocated_) ReleaseBlock(area_.segment);
 }
 
