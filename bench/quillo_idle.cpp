@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double used = double(after - before) / double(sysconf(_SC_CLK_TCK));
-  std::printf("quillo idle in the editor for %.1f s: %.3f s of CPU, %.2f%% of a core (goal < 2%%)\n",
-              elapsed, used, 100.0 * used / elapsed);
+  std::printf(
+      "quillo idle in the editor for %.1f s: %.3f s of CPU, %.2f%% of a core (goal < 2%%)\n",
+      elapsed, used, 100.0 * used / elapsed);
   return 0;
 }

@@ -90,7 +90,7 @@ TEST(ViewerDisplay, FramesWaitTheirDelayAndEffectsPauseBetweenSteps) {
   for (const Case& c : cases) {
     ViewerMachine m;
     m.compile("D", Lines({"!WINDOW 1 1 20 6", std::string("!CATEGORY=D \"Delays\"") + c.display,
-                           " one"}) +
+                          " one"}) +
                        overlays);
     OpenForDrawing("D");
     uint64_t start = m.pc->now();
@@ -103,7 +103,7 @@ TEST(ViewerDisplay, FramesWaitTheirDelayAndEffectsPauseBetweenSteps) {
 TEST(ViewerDisplay, AWaitingKeyCutsThePauses) {
   ViewerMachine m;
   m.compile("D", Lines({"!WINDOW 1 1 20 6", "!CATEGORY=D \"Delays\" Display=A", "!DELAY 100",
-                         " one", "!OVERLAY", " two"}));
+                        " one", "!OVERLAY", " two"}));
   OpenForDrawing("D");
   m.type("x");
   m.pc->bios().pushKey(m.fe.keys.front());
