@@ -47,12 +47,13 @@ class AlbumTable {
 
  private:
   AlbumTable() = default;
-  std::optional<std::string> reopen();
+  void load();
 
   std::string path_;
   std::string readOnlyReason_;
   std::vector<Album> albums_;
   std::unique_ptr<TableFile> file_;
+  int lock_ = -1;
 };
 
 }  // namespace catalog
