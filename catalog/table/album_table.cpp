@@ -185,22 +185,42 @@ std::optional<std::string> AlbumTable::add(const Album& album, size_t* record) {
   return std::nullopt;
 }
 
-std::optional<std::string> AlbumTable::addAll(const std::vector<Album>& albums) {
+std::optional<std::string> AlbumTable::beginBatch(size_t expected) {
   if (readOnly()) return readOnlyReason_;
-  if (albums.empty()) return std::nullopt;
-  size_t before = albums_.size();
-  albums_.reserve(before + albums.size());
+  batchStart_ = albums_.size();
+  albums_.reserve(batchStart_ + expected);
+  inBatch_ = true;
   file_->begin();
-  int n = file_->records();
-  for (const Album& album : albums) {
-    albums_.push_back(stored(album));
-    file_->write(n++, albums_.back());
-  }
+  return std::nullopt;
+}
+
+void AlbumTable::addToBatch(const Album& album) {
+  if (!inBatch_) return;
+  albums_.push_back(stored(album));
+  file_->write(int(albums_.size() - 1), albums_.back());
+}
+
+std::optional<std::string> AlbumTable::finishBatch() {
+  if (!inBatch_) return "No albums to add";
+  inBatch_ = false;
   if (auto bad = file_->commit()) {
-    albums_.resize(before);
+    albums_.resize(batchStart_);
     return bad;
   }
   return std::nullopt;
+}
+
+void AlbumTable::abandonBatch() {
+  if (!inBatch_) return;
+  inBatch_ = false;
+  albums_.resize(batchStart_);
+  file_->abandon();
+}
+
+std::optional<std::string> AlbumTable::addAll(const std::vector<Album>& albums) {
+  if (auto bad = beginBatch(albums.size())) return bad;
+  for (const Album& album : albums) addToBatch(album);
+  return finishBatch();
 }
 
 std::optional<std::string> AlbumTable::update(size_t record, const Album& album) {

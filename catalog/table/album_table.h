@@ -41,8 +41,13 @@ class AlbumTable {
   // stays as NAME.BAK.
   std::optional<std::string> pack();
 
-  // Many albums at once (an import): all are written, then flushed once; on
-  // failure none is added.
+  // Many albums at once (an import): beginBatch(), then addToBatch() for each,
+  // then finishBatch(), which flushes once. When it fails, or when the batch is
+  // abandoned, none of them is added. EXPECTED is how many may come.
+  std::optional<std::string> beginBatch(size_t expected);
+  void addToBatch(const Album& album);
+  std::optional<std::string> finishBatch();
+  void abandonBatch();
   std::optional<std::string> addAll(const std::vector<Album>& albums);
 
  private:
@@ -54,6 +59,8 @@ class AlbumTable {
   std::vector<Album> albums_;
   std::unique_ptr<TableFile> file_;
   int lock_ = -1;
+  size_t batchStart_ = 0;
+  bool inBatch_ = false;
 };
 
 }  // namespace catalog

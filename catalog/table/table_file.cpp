@@ -455,9 +455,14 @@ std::optional<std::string> TableFile::commit() {
   return rollBack(f->error);
 }
 
+void TableFile::abandon() {
+  rollBack(0);
+}
+
 std::optional<std::string> TableFile::rollBack(int error) {
   std::string message = "Not saved: " + systemError(error);
-  // Nothing more goes through the failed handle, not even when it is closed.
+  // Nothing more goes through the handle, not even when it is closed.
+  fileOf(handle_)->failed = true;
   DBFClose(dbf(handle_));
   handle_ = nullptr;
   bool restored = false;

@@ -36,6 +36,8 @@ class TableFile {
   void write(int record, const Album& album);
   void markDeleted(int record, bool deleted);
   std::optional<std::string> commit();
+  // Puts the file back as it was at begin().
+  void abandon();
 
   // The records not marked deleted, byte for byte (extra fields too), into a
   // new table at NEWPATH with the same fields.
