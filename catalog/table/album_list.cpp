@@ -67,8 +67,7 @@ std::string albumList(const AlbumTable& table, SortKey key, std::string_view dat
     std::string right = std::string(date) + "   Page " + std::to_string(page + 1);
     std::string heading =
         column(title, size_t(std::max<int>(1, lineWidth - int(right.size()) - 1)));
-    out += rightTrimmed(heading) + std::string(lineWidth - heading.size() - right.size(), ' ') +
-           right + "\r\n";
+    out += heading + " " + right + "\r\n";
     out += "\r\n";
     out += rightTrimmed(column("Artist", 25) + " " + column("Title", 33) + " Year " + "Format") +
            "\r\n";
