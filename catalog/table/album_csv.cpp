@@ -349,11 +349,27 @@ ImportReport importCsv(AlbumTable& table, const std::string& csvPath, std::strin
 }
 
 std::optional<std::string> exportCsv(const AlbumTable& table, const std::string& csvPath) {
-  Cp437Converter codes;
+  // Written beside the target and renamed over it when complete.
+  std::string scratch = csvPath + ".new" + std::to_string(::getpid());
+  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return "Cannot write " + csvPath + ": " + std::strerror(errno);
+  int error = 0;
   std::string out;
+  auto flush = [&] {
+    size_t done = 0;
+    while (!error && done < out.size()) {
+      ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) error = n < 0 ? errno : ENOSPC;
+      if (n > 0) done += size_t(n);
+    }
+    out.clear();
+  };
+  Cp437Converter codes;
+  std::vector<char> quoted;
   auto put = [&](std::string_view text, bool last) {
     std::string utf8 = codes.toUtf8(text);
-    std::vector<char> quoted(utf8.size() * 2 + 3);
+    quoted.resize(utf8.size() * 2 + 3);
     size_t n = csv_write(quoted.data(), quoted.size(), utf8.data(), utf8.size());
     out.append(quoted.data(), n);
     out += last ? "\r\n" : ",";
@@ -369,22 +385,9 @@ std::optional<std::string> exportCsv(const AlbumTable& table, const std::string&
         yearText(a.year), "",       "",       dateText(a.added), "",       "",
         a.notes,          a.genre,  a.studio, a.producer,        a.length, tracksText};
     for (int c = 0; c < columnCount; ++c) put(values[c], c == columnCount - 1);
+    if (out.size() > (1 << 16)) flush();
   }
-  // Written beside the target and renamed over it when complete.
-  std::string scratch = csvPath + ".new" + std::to_string(::getpid());
-  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return "Cannot write " + csvPath + ": " + std::strerror(errno);
-  size_t done = 0;
-  int error = 0;
-  while (done < out.size()) {
-    ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += size_t(n);
-  }
+  flush();
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && ::rename(scratch.c_str(), csvPath.c_str()) != 0) error = errno;

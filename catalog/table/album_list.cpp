@@ -53,17 +53,24 @@ std::string tableName(const std::string& path) {
 }  // namespace
 
 std::string albumList(const AlbumTable& table, SortKey key, std::string_view date) {
-  std::vector<std::string> lines;
-  for (size_t r : sortedRecords(table, key))
-    if (!table.at(r).deleted) lines.push_back(albumLine(table.at(r)));
-  size_t albums = lines.size();
-  lines.push_back("");
-  lines.push_back(std::to_string(albums) + (albums == 1 ? " album" : " albums"));
+  std::vector<size_t> order = sortedRecords(table, key);
+  order.erase(
+      std::remove_if(order.begin(), order.end(), [&](size_t r) { return table.at(r).deleted; }),
+      order.end());
+  size_t albums = order.size();
+  // The albums, a blank line and the total.
+  size_t lines = albums + 2;
+  auto line = [&](size_t i) {
+    if (i < albums) return albumLine(table.at(order[i]));
+    if (i == albums) return std::string();
+    return std::to_string(albums) + (albums == 1 ? " album" : " albums");
+  };
 
   std::string title = "Albums " + std::string(orderName(key)) + " - " + tableName(table.path());
   std::string out;
-  int pages = int((lines.size() + albumsPerPage - 1) / albumsPerPage);
-  for (int page = 0; page < pages; ++page) {
+  size_t pages = (lines + albumsPerPage - 1) / albumsPerPage;
+  out.reserve(pages * listPageLines * (lineWidth + 2));
+  for (size_t page = 0; page < pages; ++page) {
     std::string right = std::string(date) + "   Page " + std::to_string(page + 1);
     std::string heading =
         column(title, size_t(std::max<int>(1, lineWidth - int(right.size()) - 1)));
@@ -73,10 +80,10 @@ std::string albumList(const AlbumTable& table, SortKey key, std::string_view dat
            "\r\n";
     out += std::string(25, '-') + " " + std::string(33, '-') + " ---- " + std::string(12, '-') +
            "\r\n";
-    size_t first = size_t(page) * albumsPerPage;
-    size_t last = std::min(lines.size(), first + albumsPerPage);
+    size_t first = page * albumsPerPage;
+    size_t last = std::min(lines, first + albumsPerPage);
     int used = headingLines;
-    for (size_t i = first; i < last; ++i, ++used) out += lines[i] + "\r\n";
+    for (size_t i = first; i < last; ++i, ++used) out += line(i) + "\r\n";
     // Blank lines down to the page's last line, which the form feed ends.
     for (; used < listPageLines - 1; ++used) out += "\r\n";
     out += "\f";

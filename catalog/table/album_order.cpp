@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 namespace catalog {
@@ -33,45 +34,68 @@ void foldInto(std::string& out, std::string_view text) {
   for (char c : text) out.push_back(static_cast<char>(foldTable[static_cast<unsigned char>(c)]));
 }
 
-std::string sortKey(const Album& a, SortKey key) {
-  std::string k;
-  k.reserve(a.artist.size() + a.title.size() + 20);
+// The text an album is sorted by, appended to KEYS.
+void appendSortKey(std::string& keys, const Album& a, SortKey key) {
   switch (key) {
     case SortKey::artist:
       break;
     case SortKey::title:
-      foldInto(k, a.title);
-      k.push_back('\0');
-      foldInto(k, a.artist);
-      return k;
+      foldInto(keys, a.title);
+      keys.push_back('\0');
+      foldInto(keys, a.artist);
+      return;
     case SortKey::year: {
       char year[8];
       if (a.year > 0)
         std::snprintf(year, sizeof year, "%04d", a.year % 10000);
       else
         std::snprintf(year, sizeof year, "\xFF");  // unknown years last
-      k += year;
+      keys += year;
       break;
     }
     case SortKey::format:
-      foldInto(k, a.format);
-      k.push_back('\0');
+      foldInto(keys, a.format);
+      keys.push_back('\0');
       break;
   }
-  foldInto(k, a.artist);
-  k.push_back('\0');
-  foldInto(k, a.title);
-  return k;
+  foldInto(keys, a.artist);
+  keys.push_back('\0');
+  foldInto(keys, a.title);
 }
+
+// A record's sort key: its first sixteen bytes as two numbers, so that most
+// comparisons are one, and where the rest lies in the shared buffer.
+struct Entry {
+  uint64_t prefix, next;
+  uint32_t offset, length;
+  size_t record;
+};
 
 // RECORDS in the order KEY; equal albums keep their record order.
 void sortRecords(const AlbumTable& table, std::vector<size_t>& records, SortKey key) {
-  std::vector<std::string> keys(table.size());
-  for (size_t r : records) keys[r] = sortKey(table.at(r), key);
-  std::sort(records.begin(), records.end(), [&](size_t a, size_t b) {
-    int c = keys[a].compare(keys[b]);
-    return c != 0 ? c < 0 : a < b;
+  std::string keys;
+  keys.reserve(records.size() * 48);
+  std::vector<Entry> entries;
+  entries.reserve(records.size());
+  for (size_t r : records) {
+    size_t start = keys.size();
+    appendSortKey(keys, table.at(r), key);
+    entries.push_back({0, 0, uint32_t(start), uint32_t(keys.size() - start), r});
+  }
+  for (Entry& e : entries) {
+    for (uint32_t i = 0; i < 8; ++i)
+      e.prefix =
+          e.prefix << 8 | (i < e.length ? static_cast<unsigned char>(keys[e.offset + i]) : 0u);
+  }
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.next != b.next) return a.next < b.next;
+    std::string_view ka(keys.data() + a.offset, a.length);
+    std::string_view kb(keys.data() + b.offset, b.length);
+    int c = ka.compare(kb);
+    return c != 0 ? c < 0 : a.record < b.record;
   });
+  for (size_t i = 0; i < entries.size(); ++i) records[i] = entries[i].record;
 }
 
 }  // namespace
@@ -84,9 +108,20 @@ std::string foldText(std::string_view cp437) {
 }
 
 std::vector<size_t> sortedRecords(const AlbumTable& table, SortKey key) {
+  // The artist order is the one Browse starts with and Find gives its hits
+  // in: it is kept until the table changes.
+  static uint64_t cachedVersion = 0;
+  static std::vector<size_t> cachedArtistOrder;
+  if (key == SortKey::artist && cachedVersion == table.version() &&
+      cachedArtistOrder.size() == table.size())
+    return cachedArtistOrder;
   std::vector<size_t> records(table.size());
   for (size_t i = 0; i < records.size(); ++i) records[i] = i;
   sortRecords(table, records, key);
+  if (key == SortKey::artist) {
+    cachedArtistOrder = records;
+    cachedVersion = table.version();
+  }
   return records;
 }
 
@@ -108,6 +143,15 @@ std::vector<size_t> findRecords(const AlbumTable& table, std::string_view text) 
       }
     }
     if (hit) hits.push_back(r);
+  }
+  // Many hits: the table's artist order (often at hand) without the others.
+  if (hits.size() > table.size() / 4) {
+    std::vector<char> isHit(table.size(), 0);
+    for (size_t r : hits) isHit[r] = 1;
+    hits.clear();
+    for (size_t r : sortedRecords(table, SortKey::artist))
+      if (isHit[r]) hits.push_back(r);
+    return hits;
   }
   sortRecords(table, hits, SortKey::artist);
   return hits;

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "catalog/table/table_file.h"
 
@@ -166,11 +169,39 @@ std::unique_ptr<AlbumTable> AlbumTable::open(const std::string& path, std::strin
   return table;
 }
 
+void AlbumTable::changed() {
+  static std::atomic<uint64_t> versions{0};
+  version_ = ++versions;
+}
+
+// A large table is read in parts at once, each through a handle of its own.
 void AlbumTable::load() {
-  albums_.clear();
   int n = file_->records();
-  albums_.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) albums_.push_back(file_->read(i));
+  albums_.clear();
+  albums_.resize(size_t(n));
+  int parts = n < 20000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  auto readPart = [&](int part, const TableFile& file) {
+    int last = int(int64_t(n) * (part + 1) / parts);
+    for (int r = int(int64_t(n) * part / parts); r < last; ++r) albums_[size_t(r)] = file.read(r);
+  };
+  std::vector<std::thread> threads;
+  std::vector<int> ownHandle(size_t(parts), 1);
+  for (int part = 1; part < parts; ++part) {
+    threads.emplace_back([&, part] {
+      std::string error;
+      std::unique_ptr<TableFile> reader = TableFile::open(path_, false, error);
+      if (!reader) {
+        ownHandle[size_t(part)] = 0;
+        return;
+      }
+      readPart(part, *reader);
+    });
+  }
+  readPart(0, *file_);
+  for (std::thread& t : threads) t.join();
+  for (int part = 1; part < parts; ++part)
+    if (!ownHandle[size_t(part)]) readPart(part, *file_);
+  changed();
 }
 
 std::optional<std::string> AlbumTable::add(const Album& album, size_t* record) {
@@ -181,6 +212,7 @@ std::optional<std::string> AlbumTable::add(const Album& album, size_t* record) {
   file_->write(n, a);
   if (auto bad = file_->commit()) return bad;
   albums_.push_back(std::move(a));
+  changed();
   if (record) *record = size_t(n);
   return std::nullopt;
 }
@@ -203,6 +235,7 @@ void AlbumTable::addToBatch(const Album& album) {
 std::optional<std::string> AlbumTable::finishBatch() {
   if (!inBatch_) return "No albums to add";
   inBatch_ = false;
+  changed();
   if (auto bad = file_->commit()) {
     albums_.resize(batchStart_);
     return bad;
@@ -214,6 +247,7 @@ void AlbumTable::abandonBatch() {
   if (!inBatch_) return;
   inBatch_ = false;
   albums_.resize(batchStart_);
+  changed();
   file_->abandon();
 }
 
@@ -232,6 +266,7 @@ std::optional<std::string> AlbumTable::update(size_t record, const Album& album)
   file_->write(int(record), a);
   if (auto bad = file_->commit()) return bad;
   albums_[record] = std::move(a);
+  changed();
   return std::nullopt;
 }
 
@@ -242,6 +277,7 @@ std::optional<std::string> AlbumTable::setDeleted(size_t record, bool deleted) {
   file_->markDeleted(int(record), deleted);
   if (auto bad = file_->commit()) return bad;
   albums_[record].deleted = deleted;
+  changed();
   return std::nullopt;
 }
 
@@ -284,6 +320,7 @@ std::optional<std::string> AlbumTable::pack() {
   if (!file_) {
     // The packed table was checked when it was written; this is not expected.
     albums_.clear();
+    changed();
     readOnlyReason_ = "Table cannot be read after clean up: " + error;
     return readOnlyReason_;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ class AlbumTable {
   size_t size() const { return albums_.size(); }  // records, deleted ones included
   const Album& at(size_t record) const { return albums_.at(record); }
   const std::string& path() const { return path_; }
+  // Changes whenever the albums do; no two tables share a version.
+  uint64_t version() const { return version_; }
 
   // Each change is written and flushed at once; on failure the table on disk
   // and in memory is as before, and the result is the message for the status
@@ -58,7 +61,10 @@ class AlbumTable {
   std::string readOnlyReason_;
   std::vector<Album> albums_;
   std::unique_ptr<TableFile> file_;
+  void changed();
+
   int lock_ = -1;
+  uint64_t version_ = 0;
   size_t batchStart_ = 0;
   bool inBatch_ = false;
 };

@@ -22,7 +22,7 @@ struct HookFile {
   bool failed = false;
   int error = 0;
   bool unsynced = false;
-  std::vector<char> cache = std::vector<char>(1 << 16);
+  std::vector<char> cache = std::vector<char>(1 << 18);
   uint64_t cacheStart = 0;
   size_t cacheLength = 0;
 };

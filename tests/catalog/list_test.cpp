@@ -73,6 +73,24 @@ TEST_F(Ordered, FindIgnoresCaseAndAccentsInTheTextFields) {
                                      "1"));
 }
 
+TEST_F(Ordered, OrderFollowsChanges) {
+  using V = std::vector<size_t>;
+  ASSERT_EQ((V{2, 3, 6, 1, 4, 0, 5}), sortedRecords(*table, SortKey::artist));
+  Album a = table->at(4);
+  a.artist = "Aardvark";
+  ASSERT_FALSE(table->update(4, a));
+  EXPECT_EQ((V{4, 2, 3, 6, 1, 0, 5}), sortedRecords(*table, SortKey::artist));
+  EXPECT_EQ((V{4, 2, 3, 6, 1, 5}), findRecords(*table, "a"));  // all but Fjellvind
+  ASSERT_FALSE(table->add(album("Abba Tribute", "Waterloo", 1974, "LP")));
+  EXPECT_EQ((V{4, 7, 2, 3, 6, 1, 5}), findRecords(*table, "a"));
+  // Another table of the same size has its own order.
+  Scratch other;
+  std::string error;
+  auto second = AlbumTable::open(other.path("B.DBF"), error);
+  for (size_t i = table->size(); i > 0; --i) ASSERT_FALSE(second->add(table->at(i - 1)));
+  EXPECT_EQ((V{3, 0, 5, 1, 4, 6, 7, 2}), sortedRecords(*second, SortKey::artist));
+}
+
 // Pages of the list: each ends in a form feed after 65 line ends, so that
 // it fills the 66 lines of a form.
 std::vector<std::string> pagesOf(const std::string& list) {
