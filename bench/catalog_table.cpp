@@ -180,12 +180,16 @@ int main(int argc, char** argv) {
   inChild("browse, find, sort, list", [&] {
     std::unique_ptr<AlbumTable> albums;
     std::vector<size_t> order;
-    double open = bestOf([&] {
+    // Each run opens the table anew, so the sort is made, not taken from the
+    // order kept for an unchanged table.
+    double open = 1e300, sort = 0;
+    for (int i = 0; i < runs; ++i) {
       albums.reset();
-      albums = openTable(table);
-    });
-    std::printf("  (peak memory with the table loaded: %.1f MiB)\n", peakMiB());
-    double sort = bestOf([&] { order = sortedRecords(*albums, SortKey::artist); });
+      double o = millisecondsOf([&] { albums = openTable(table); });
+      double s = millisecondsOf([&] { order = sortedRecords(*albums, SortKey::artist); });
+      if (o + s < open + sort) open = o, sort = s;
+    }
+    std::printf("  (peak memory with the table loaded and sorted: %.1f MiB)\n", peakMiB());
     std::printf(
         "  first screen: open and load %.1f ms + sort by artist %.1f ms = %.1f ms "
         "(goal 150 ms)\n",
@@ -195,9 +199,9 @@ int main(int argc, char** argv) {
       double ms = bestOf([&] { hits = findRecords(*albums, text).size(); });
       std::printf("  find \"%s\": %zu hits, %.1f ms (goal 50 ms)\n", text, hits, ms);
     }
-    for (auto [key, name] :
-         {std::pair{SortKey::title, "title"}, std::pair{SortKey::year, "year"},
-          std::pair{SortKey::format, "format"}, std::pair{SortKey::artist, "artist"}}) {
+    for (auto [key, name] : {std::pair{SortKey::title, "title"}, std::pair{SortKey::year, "year"},
+                             std::pair{SortKey::format, "format"},
+                             std::pair{SortKey::artist, "artist (order kept from before)"}}) {
       double ms = bestOf([&] { order = sortedRecords(*albums, key); });
       std::printf("  sort by %s: %.1f ms (goal 100 ms)\n", name, ms);
     }

@@ -166,7 +166,16 @@ bool Importer::text(Column c, size_t width, std::string& out) {
   std::optional<std::string> cp437 = codes_.fromUtf8(field(c), unmappable);
   if (!cp437) return false;
   report_.unmappable += unmappable;
-  out = std::string(trimmed(*cp437));
+  // Line ends and other control characters of a quoted field become one
+  // blank each: a table field is one line.
+  std::string oneLine;
+  oneLine.reserve(cp437->size());
+  for (size_t i = 0; i < cp437->size(); ++i) {
+    unsigned char c = static_cast<unsigned char>((*cp437)[i]);
+    if (c == '\r' && i + 1 < cp437->size() && (*cp437)[i + 1] == '\n') continue;
+    oneLine.push_back(c < 0x20 || c == 0x7F ? ' ' : char(c));
+  }
+  out = std::string(trimmed(oneLine));
   if (out.size() > width) {
     out.resize(width);
     ++report_.truncated;

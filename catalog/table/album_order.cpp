@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <thread>
 
 namespace catalog {
 
@@ -31,7 +33,11 @@ constexpr std::array<unsigned char, 256> foldTable = [] {
 }();
 
 void foldInto(std::string& out, std::string_view text) {
-  for (char c : text) out.push_back(static_cast<char>(foldTable[static_cast<unsigned char>(c)]));
+  size_t at = out.size();
+  out.resize(at + text.size());
+  char* to = out.data() + at;
+  for (size_t i = 0; i < text.size(); ++i)
+    to[i] = static_cast<char>(foldTable[static_cast<unsigned char>(text[i])]);
 }
 
 // The text an album is sorted by, appended to KEYS.
@@ -64,38 +70,60 @@ void appendSortKey(std::string& keys, const Album& a, SortKey key) {
 }
 
 // A record's sort key: its first sixteen bytes as two numbers, so that most
-// comparisons are one, and where the rest lies in the shared buffer.
+// comparisons are one or two, and the whole key.
 struct Entry {
   uint64_t prefix, next;
-  uint32_t offset, length;
-  size_t record;
+  const char* key;
+  uint32_t length, record;
 };
 
-// RECORDS in the order KEY; equal albums keep their record order.
-void sortRecords(const AlbumTable& table, std::vector<size_t>& records, SortKey key) {
-  std::string keys;
-  keys.reserve(records.size() * 48);
-  std::vector<Entry> entries;
-  entries.reserve(records.size());
-  for (size_t r : records) {
+bool before(const Entry& a, const Entry& b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  if (a.next != b.next) return a.next < b.next;
+  int c = std::string_view(a.key, a.length).compare(std::string_view(b.key, b.length));
+  return c != 0 ? c < 0 : a.record < b.record;
+}
+
+// ENTRIES[first, last) made for those RECORDS and sorted; their keys live in KEYS.
+void sortPart(const AlbumTable& table, const std::vector<size_t>& records, size_t first,
+              size_t last, SortKey key, std::string& keys, std::vector<Entry>& entries) {
+  keys.reserve((last - first) * 48);
+  for (size_t i = first; i < last; ++i) {
     size_t start = keys.size();
-    appendSortKey(keys, table.at(r), key);
-    entries.push_back({0, 0, uint32_t(start), uint32_t(keys.size() - start), r});
+    appendSortKey(keys, table.at(records[i]), key);
+    // Where the key starts, until the buffer has stopped growing.
+    entries[i] = Entry{0, start, nullptr, uint32_t(keys.size() - start), uint32_t(records[i])};
   }
-  for (Entry& e : entries) {
-    for (uint32_t i = 0; i < 8; ++i)
-      e.prefix =
-          e.prefix << 8 | (i < e.length ? static_cast<unsigned char>(keys[e.offset + i]) : 0u);
+  for (size_t i = first; i < last; ++i) {
+    Entry& e = entries[i];
+    e.key = keys.data() + e.next;
+    e.next = 0;
+    for (uint32_t b = 0; b < 16; ++b) {
+      uint64_t byte = b < e.length ? static_cast<unsigned char>(e.key[b]) : 0u;
+      (b < 8 ? e.prefix : e.next) = (b < 8 ? e.prefix : e.next) << 8 | byte;
+    }
   }
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (a.next != b.next) return a.next < b.next;
-    std::string_view ka(keys.data() + a.offset, a.length);
-    std::string_view kb(keys.data() + b.offset, b.length);
-    int c = ka.compare(kb);
-    return c != 0 ? c < 0 : a.record < b.record;
-  });
-  for (size_t i = 0; i < entries.size(); ++i) records[i] = entries[i].record;
+  std::sort(entries.begin() + long(first), entries.begin() + long(last), before);
+}
+
+// RECORDS in the order KEY; equal albums keep their record order. Many
+// records are sorted in parts at once, which are then merged.
+void sortRecords(const AlbumTable& table, std::vector<size_t>& records, SortKey key) {
+  size_t n = records.size();
+  size_t parts = n < 20000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::vector<std::string> keys(parts);
+  std::vector<Entry> entries(n);
+  auto bound = [&](size_t p) { return n * p / parts; };
+  std::vector<std::thread> threads;
+  for (size_t p = 1; p < parts; ++p)
+    threads.emplace_back(
+        [&, p] { sortPart(table, records, bound(p), bound(p + 1), key, keys[p], entries); });
+  sortPart(table, records, 0, bound(1), key, keys[0], entries);
+  for (std::thread& t : threads) t.join();
+  for (size_t p = 1; p < parts; ++p)
+    std::inplace_merge(entries.begin(), entries.begin() + long(bound(p)),
+                       entries.begin() + long(bound(p + 1)), before);
+  for (size_t i = 0; i < n; ++i) records[i] = entries[i].record;
 }
 
 }  // namespace
