@@ -158,7 +158,6 @@ class Importer {
   bool fatal_ = false;
   int line_ = 0;     // the line being read, from 1
   int rowLine_ = 0;  // the line the current row began on
-  bool batch_ = false;
 };
 
 bool Importer::text(Column c, size_t width, std::string& out) {

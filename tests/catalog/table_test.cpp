@@ -150,6 +150,8 @@ TEST(AlbumTable, RefusesWhatIsNotSuchATableAndLeavesItAlone) {
   std::string badHeaderLength = good;
   badHeaderLength[8] = 20;
   badHeaderLength[9] = 0;
+  std::string ansi = good;
+  ansi[29] = char(0x57);
   std::string badRecordLength = good;
   badRecordLength[10] = char(good[10] + 1);
   struct Case {
@@ -162,6 +164,7 @@ TEST(AlbumTable, RefusesWhatIsNotSuchATableAndLeavesItAlone) {
       {"text2", std::string(400, 'x'), "not a dBase III table (version byte 78h)"},
       {"foxpro", badVersion, "not a dBase III table (version byte 30h)"},
       {"headerlength", badHeaderLength, "bad header"},
+      {"ansi", ansi, "the table is not in code page 437 (language driver 57h)"},
       {"recordlength", badRecordLength, "bad header"},
       {"cutheader", good.substr(0, 100), "truncated (the header is cut off)"},
       {"cutrecords", good.substr(0, good.size() - 400),
