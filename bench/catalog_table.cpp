@@ -79,22 +79,9 @@ std::unique_ptr<AlbumTable> openTable(const std::string& path) {
 // Albums as a large collection has them: many artists with several albums,
 // titles of a few words, some notes, a few accented names (code page 437).
 void generate(const std::string& path) {
-  const char* first[] = {"Mara",
-                         "Anselm",
-                         "Hiroko",
-                         "Delphine",
-                         "Grover",
-                         "Bonnie",
-                         "Jonas",
-                         "Ines",
-                         "Teodor",
-                         "Ruth",
-                         "Kofi",
-                         "Lena",
-                         "Oskar",
-                         "Priya",
-                         "Ma\x8E"
-                         "a"};
+  const char* first[] = {"Mara",   "Anselm", "Hiroko", "Delphine", "Grover",
+                         "Bonnie", "Jonas",  "Ines",   "Teodor",   "Ruth",
+                         "Kofi",   "Lena",   "Oskar",  "Priya",    "M\x84rta"};
   const char* last[] = {"Lindqvist", "Ritter",   "Yasuda",    "Arceneaux", "Brennagh", "Okafor",
                         "Kowalczyk", "Sandoval", "M\x81ller", "Haddad",    "Vance",    "Ferreira"};
   const char* band1[] = {"The Low", "Velvet",   "Kettle Drum", "Mojave", "Ostrava", "Tin",
@@ -199,9 +186,11 @@ int main(int argc, char** argv) {
       double ms = bestOf([&] { hits = findRecords(*albums, text).size(); });
       std::printf("  find \"%s\": %zu hits, %.1f ms (goal 50 ms)\n", text, hits, ms);
     }
-    for (auto [key, name] : {std::pair{SortKey::title, "title"}, std::pair{SortKey::year, "year"},
-                             std::pair{SortKey::format, "format"},
-                             std::pair{SortKey::artist, "artist (order kept from before)"}}) {
+    for (auto sort : {std::pair{SortKey::title, "title"}, std::pair{SortKey::year, "year"},
+                      std::pair{SortKey::format, "format"},
+                      std::pair{SortKey::artist, "artist (order kept from before)"}}) {
+      SortKey key = sort.first;
+      const char* name = sort.second;
       double ms = bestOf([&] { order = sortedRecords(*albums, key); });
       std::printf("  sort by %s: %.1f ms (goal 100 ms)\n", name, ms);
     }
