@@ -40,7 +40,9 @@ LoaderClient::LoaderClient(KeyInput& keys, int outFd,
                            std::unique_ptr<pc::host::SharedMemory> memory, uint16_t segment)
     : keys_(keys), outFd_(outFd), memory_(std::move(memory)), segment_(segment) {}
 
-LoaderClient::~LoaderClient() { flush(); }
+LoaderClient::~LoaderClient() {
+  flush();
+}
 
 void LoaderClient::send(std::string_view command) {
   pending_ += "\xff\xff";
@@ -48,7 +50,9 @@ void LoaderClient::send(std::string_view command) {
   pending_ += '/';
 }
 
-void LoaderClient::write(std::string_view text) { pending_ += text; }
+void LoaderClient::write(std::string_view text) {
+  pending_ += text;
+}
 
 bool LoaderClient::flush() {
   if (pending_.empty()) return true;
@@ -72,7 +76,9 @@ ResultArea LoaderClient::result() const {
   return answer;
 }
 
-void LoaderClient::clearResult() { std::memset(memory_->data() + kResultArea, 0, kResultBytes); }
+void LoaderClient::clearResult() {
+  std::memset(memory_->data() + kResultArea, 0, kResultBytes);
+}
 
 bool LoaderClient::present() {
   clearResult();
@@ -85,11 +91,17 @@ Adapter LoaderClient::videoCard() {
   clearResult();
   send("VIDEO CARD");
   if (!settle()) return Adapter::unknown;
-  std::string kind = result().text;
-  if (kind.rfind("MONO", 0) == 0) return Adapter::mono;
-  if (kind.rfind("CGA", 0) == 0) return Adapter::cga;
-  if (kind.rfind("EGA", 0) == 0) return Adapter::ega;
-  return Adapter::unknown;
+  // Byte 0 is the first letter of the kind: M, C or E.
+  switch (result().number) {
+    case 'M':
+      return Adapter::mono;
+    case 'C':
+      return Adapter::cga;
+    case 'E':
+      return Adapter::ega;
+    default:
+      return Adapter::unknown;
+  }
 }
 
 std::string LoaderClient::menuChoice(std::string_view screenCommand) {

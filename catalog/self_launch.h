@@ -1,0 +1,15 @@
+// Outside the PC: the loader (mirtax, next to this program) in child mode,
+// started in the libraries' directory with this program as its child.
+#pragma once
+#include <string>
+
+namespace catalog {
+
+// The variable that hands the table's absolute host path to the child.
+inline constexpr const char* kTableVariable = "CATALOG_TABLE";
+
+// Replaces this process with the loader; returns only when that failed, with
+// the message to show.
+std::string launchUnderLoader(const std::string& table);
+
+}  // namespace catalog
