@@ -30,6 +30,11 @@ bool LineEditor::handle(uint16_t key) {
     trimEnd();
     return true;
   }
+  if (isChar(key, kCtrlY)) {
+    text_.clear();
+    cursor_ = 0;
+    return true;
+  }
   if (isChar(key, kBackspace)) {
     if (cursor_ == 0) return true;
     --cursor_;

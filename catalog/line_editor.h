@@ -1,5 +1,6 @@
 // Editing one line of text in place, as a form field or an input line: a
-// cursor, insert or overwrite, Home/End, Left/Right, Backspace, Del. Keys it
+// cursor, insert or overwrite, Home/End, Left/Right, Backspace, Del, Ctrl-Y
+// (the whole line). Keys it
 // does not take are left to the caller.
 #pragma once
 #include <cstddef>

@@ -23,7 +23,8 @@ constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF5 = 0x3F, kF6 = 0x40, kF
                   kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53,
                   kShiftTab = 0x0F;
 
-constexpr uint8_t kEnter = 0x0D, kEsc = 0x1B, kTab = 0x09, kBackspace = 0x08, kCtrlW = 0x17;
+constexpr uint8_t kEnter = 0x0D, kEsc = 0x1B, kTab = 0x09, kBackspace = 0x08, kCtrlW = 0x17,
+                  kCtrlY = 0x19;
 
 constexpr bool isChar(uint16_t key, uint8_t c) {
   return !extended(key) && character(key) == c;
