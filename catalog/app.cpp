@@ -174,7 +174,10 @@ void runMainMenu(Session& s) {
   for (;;) {
     s.screen.cursorVisible(false);
     s.screen.loader().send("SET MENU TO C");
-    // The status row is written before the menu runs inside the screen command.
+    // The menu's window leaves the status row and the bottom row alone, so
+    // the status row is written before the menu runs inside the command.
+    s.screen.loader().send(s.screen.look() == Look::mono ? "CLEAR 24,0,24,79,0"
+                                                         : "CLEAR 24,0,24,79,1");
     mainStatus(s);
     std::string choice = s.screen.menu("MAINMENU", item);
     if (choice.empty() || choice == "Q") return;

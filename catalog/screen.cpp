@@ -26,7 +26,7 @@ const char* rendition(Role role, Look look) {
     case Role::message:
       return mono ? "\x1b[0;7m" : "\x1b[0;34;47m";
     case Role::heading:
-      return mono ? "\x1b[0;1m" : "\x1b[0;1;33;44m";
+      return mono ? "\x1b[0;7m" : "\x1b[0;1;33;46m";
   }
   return "\x1b[0m";
 }

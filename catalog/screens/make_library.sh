@@ -20,7 +20,7 @@ screen() {
     2> "$work/$name.log" || { cat "$work/$name.log" >&2; exit 1; }
 }
 
-screen mainmenu --colour 01 --bar "$bar" --menu 8,27,16,54
+screen mainmenu --window 2,1,24,80 --colour 01 --bar "$bar" --menu 8,27,16,54
 screen browse
 screen form
 screen help

@@ -34,9 +34,9 @@ TEST(CatalogRun, MainMenuOffersEveryItemAndQuits) {
   Outcome run = runCatalog(scratch, "<dump>Q");
   ASSERT_EQ(run.status, 0) << run.errors;
   pcrun::Lines menu = dumpRows(scratch, 1);
-  for (const char* item : {"Browse the albums", "Add an album", "Find albums", "Print a list",
-                           "Import a CSV file", "Export to CSV", "Clean up deleted", "Help",
-                           "Quit"})
+  for (const char* item :
+       {"Browse the albums", "Add an album", "Find albums", "Print a list", "Import a CSV file",
+        "Export to CSV", "Clean up deleted", "Help", "Quit"})
     EXPECT_TRUE(shows(menu, item)) << item;
   EXPECT_TRUE(shows(menu, "ALBUMS.DBF: 0 albums"));
   EXPECT_TRUE(run.screenHas("Album catalogue closed: 0 albums"));
@@ -116,8 +116,7 @@ TEST(CatalogRun, FormChecksFieldsAsTheyAreLeft) {
   const Case cases[] = {
       {"year", "<Tab><Tab><Tab><Tab>", "19x", catalog::checkYear},
       {"length", "<Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab>", "4:7", catalog::checkLength},
-      {"tracks", "<Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab>", "x1",
-       catalog::checkTracks},
+      {"tracks", "<Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab>", "x1", catalog::checkTracks},
       {"rating", "<Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab><Tab>", "7",
        catalog::checkRating},
   };
@@ -244,7 +243,8 @@ TEST(CatalogRun, PrinterNotReadyOffersAFile) {
   Scratch scratch;
   pcrun::writeFile(scratch.path() / "three.csv", kThreeAlbums);
   fs::path file = scratch.path() / "list.txt";
-  Outcome run = runCatalog(scratch, importKeys(scratch, "three.csv") + "P<Right><Right><Enter>"
+  Outcome run = runCatalog(scratch, importKeys(scratch, "three.csv") +
+                                        "P<Right><Right><Enter>"
                                         "<dump>Y<C-y>" +
                                         file.string() + "<Enter><Enter>Q");
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -260,8 +260,9 @@ TEST(CatalogRun, ExportWritesTheCsvAndAsksBeforeReplacing) {
   fs::path out = scratch.path() / "out.csv";
   pcrun::writeFile(out, "mine\n");
   std::string name = out.string();
-  Outcome run = runCatalog(scratch, importKeys(scratch, "three.csv") + "E<C-y>" + name +
-                                        "<Enter><dump>N" + "E<C-y>" + name + "<Enter>Y<dump><Enter>Q");
+  Outcome run =
+      runCatalog(scratch, importKeys(scratch, "three.csv") + "E<C-y>" + name + "<Enter><dump>N" +
+                              "E<C-y>" + name + "<Enter>Y<dump><Enter>Q");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(shows(dumpRows(scratch, 1), "Replace it?"));
   EXPECT_TRUE(shows(dumpRows(scratch, 2), "The albums are in"));
@@ -273,8 +274,8 @@ TEST(CatalogRun, ExportWritesTheCsvAndAsksBeforeReplacing) {
 TEST(CatalogRun, CleanUpRemovesMarkedAlbumsAndKeepsABackup) {
   Scratch scratch;
   pcrun::writeFile(scratch.path() / "three.csv", kThreeAlbums);
-  Outcome run = runCatalog(scratch, importKeys(scratch, "three.csv") +
-                                        "B<Del><Esc>C<dump>Y<dump><Enter>Q");
+  Outcome run =
+      runCatalog(scratch, importKeys(scratch, "three.csv") + "B<Del><Esc>C<dump>Y<dump><Enter>Q");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(shows(dumpRows(scratch, 1), "Remove the 1 albums marked deleted?"));
   EXPECT_TRUE(shows(dumpRows(scratch, 2), "1 albums removed."));
@@ -341,8 +342,8 @@ TEST(CatalogRun, ATableWithoutAFieldNamesIt) {
 TEST(CatalogRun, WithoutTheLoaderItSaysSoAndEnds) {
   Scratch scratch;
   // The child's command line holds 66 characters: the paths go in the script.
-  scratch.put("gone.sh", "printf '\\377\\377TERMINATE MIRTAX/'\n'" PCHOST_BINARY_DIR
-                         "/catalog' '" + tablePath(scratch) + "'\n");
+  scratch.put("gone.sh", "printf '\\377\\377TERMINATE MIRTAX/'\n'" PCHOST_BINARY_DIR "/catalog' '" +
+                             tablePath(scratch) + "'\n");
   Outcome run = pcrun::runMirtax(scratch, {"/C=\"sh gone.sh\""});
   EXPECT_EQ(run.status, 1) << run.errors;
   EXPECT_TRUE(run.screenHas("catalog: the screen loader mirtax is not running."));

@@ -8,10 +8,12 @@
 namespace catalog {
 namespace {
 
-constexpr uint16_t kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700, kEnd = 0x4F00,
-                   kIns = 0x5200, kDel = 0x5300, kBs = 0x0E08;
+constexpr uint16_t kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700, kEnd = 0x4F00, kIns = 0x5200,
+                   kDel = 0x5300, kBs = 0x0E08;
 
-uint16_t ch(char c) { return uint16_t(uint8_t(c)); }
+uint16_t ch(char c) {
+  return uint16_t(uint8_t(c));
+}
 
 struct EditCase {
   const char* name;
