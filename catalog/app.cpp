@@ -17,8 +17,8 @@ namespace {
 void mainStatus(Session& s, const std::string& message = {}) {
   size_t marked = 0;
   for (size_t r = 0; r < s.table.size(); ++r) marked += s.table.at(r).deleted;
-  std::string line = std::filesystem::path(s.table.path()).filename().string() + ": " +
-                     std::to_string(s.table.size()) + " albums";
+  std::string line =
+      std::filesystem::path(s.table.path()).filename().string() + ": " + albumCount(s.table.size());
   if (marked) line += ", " + std::to_string(marked) + " marked deleted";
   if (s.table.readOnly()) line += "   Read-only: " + s.table.readOnlyReason();
   if (!message.empty()) line += "   " + message;
@@ -57,6 +57,10 @@ bool writeText(const std::string& path, const std::string& text, bool append) {
 }
 
 }  // namespace
+
+std::string albumCount(size_t n) {
+  return std::to_string(n) + (n == 1 ? " album" : " albums");
+}
 
 std::string todayYmd() {
   std::time_t now = std::time(nullptr);
@@ -122,7 +126,7 @@ void importAlbums(Session& s) {
     tell(s.screen, {"Nothing imported:", report.error});
     return;
   }
-  std::vector<std::string> lines = {std::to_string(report.added) + " albums added."};
+  std::vector<std::string> lines = {albumCount(size_t(report.added)) + " added."};
   if (report.skipped.empty()) {
     lines.push_back("No row was skipped.");
   } else {
@@ -160,13 +164,13 @@ void cleanUp(Session& s) {
     tell(s.screen, {"No album is marked deleted."});
     return;
   }
-  if (!askYesNo(s.screen, {"Remove the " + std::to_string(marked) + " albums marked deleted?",
+  if (!askYesNo(s.screen, {"Remove the " + albumCount(marked) + " marked deleted?",
                            "The table as it is now stays as a .BAK file."}))
     return;
   if (auto failure = s.table.pack())
     tell(s.screen, {"Nothing removed:", *failure});
   else
-    tell(s.screen, {std::to_string(marked) + " albums removed."});
+    tell(s.screen, {albumCount(marked) + " removed."});
 }
 
 void runMainMenu(Session& s) {

@@ -32,6 +32,9 @@ void importAlbums(Session& session);
 void exportAlbums(Session& session);
 void cleanUp(Session& session);
 
+// "1 album", "3 albums".
+std::string albumCount(size_t n);
+
 // Today's date as YYYYMMDD, and as the printed list shows it.
 std::string todayYmd();
 std::string listDate(const std::string& ymd);

@@ -33,6 +33,8 @@ std::string launchUnderLoader(const std::string& table) {
       variables.push_back(*e);
   variables.push_back("PCHOST_DRIVE_C=" + directory.string());
   variables.push_back(std::string(kTableVariable) + "=" + absolute.string());
+  fs::path here = fs::current_path(error);
+  if (!error) variables.push_back(std::string(kDirectoryVariable) + "=" + here.string());
   std::vector<char*> envp;
   for (auto& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);

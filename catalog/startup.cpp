@@ -83,6 +83,13 @@ int runCatalog(int argc, char** argv) {
     return 1;
   }
 
+  // Started by itself: file names typed in are found where the user started it.
+  if (auto directory = pc::host::environmentVariable(kDirectoryVariable))
+    if (handedOver && chdir(directory->c_str()) != 0) {
+      std::fprintf(stderr, "catalog: %s: cannot go back there\n", directory->c_str());
+      return 1;
+    }
+
   pc::tty::takeOver(STDIN_FILENO, STDOUT_FILENO, "\x1b[0m\x1b[?25h");
   client::KeyInput keys(STDIN_FILENO);
   auto loader = client::LoaderClient::fromEnvironment(keys, STDOUT_FILENO);
@@ -123,8 +130,8 @@ int runCatalog(int argc, char** argv) {
   loader->send("RESET MIRTAX");
   screen.clear();
   screen.cursorVisible(true);
-  loader->write("Album catalogue closed: " + std::to_string(albums->size()) + " albums in " +
-                albums->path() + "\r\n");
+  loader->write("Album catalogue closed: " + albumCount(albums->size()) + " in " + albums->path() +
+                "\r\n");
   loader->flush();
   return 0;
 }

@@ -17,12 +17,14 @@ inline std::string tablePath(const Scratch& scratch) {
   return (scratch.path() / "ALBUMS.DBF").string();
 }
 
-// Runs catalog on TABLE (the scratch table by default) with KEYS.
+// Runs catalog on TABLE (the scratch table by default) with KEYS, started in
+// the scratch folder.
 inline Outcome runCatalog(const Scratch& scratch, const std::string& keys,
                           const Environment& env = {}, std::string table = {}) {
   Environment all = env;
   all.push_back({"PCHOST_KEYS", keys});
-  return pcrun::runBuilt("catalog", scratch, {table.empty() ? tablePath(scratch) : table}, all);
+  return pcrun::runBuilt("catalog", scratch, {table.empty() ? tablePath(scratch) : table}, all,
+                         scratch.path());
 }
 
 // A CSV in the layout of a collection export, with three albums.

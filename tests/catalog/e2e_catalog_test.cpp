@@ -242,11 +242,11 @@ TEST(CatalogRun, PrintGoesToThePrinter) {
 TEST(CatalogRun, PrinterNotReadyOffersAFile) {
   Scratch scratch;
   pcrun::writeFile(scratch.path() / "three.csv", kThreeAlbums);
+  // A name without a folder is in the folder catalog was started in.
   fs::path file = scratch.path() / "list.txt";
-  Outcome run = runCatalog(scratch, importKeys(scratch, "three.csv") +
-                                        "P<Right><Right><Enter>"
-                                        "<dump>Y<C-y>" +
-                                        file.string() + "<Enter><Enter>Q");
+  Outcome run =
+      runCatalog(scratch, importKeys(scratch, "three.csv") +
+                              "P<Right><Right><Enter><dump>Y<C-y>list.txt<Enter><Enter>Q");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(shows(dumpRows(scratch, 1), "Printer not ready"));
   auto table = reopen(scratch);
@@ -277,8 +277,8 @@ TEST(CatalogRun, CleanUpRemovesMarkedAlbumsAndKeepsABackup) {
   Outcome run =
       runCatalog(scratch, importKeys(scratch, "three.csv") + "B<Del><Esc>C<dump>Y<dump><Enter>Q");
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Remove the 1 albums marked deleted?"));
-  EXPECT_TRUE(shows(dumpRows(scratch, 2), "1 albums removed."));
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Remove the 1 album marked deleted?"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "1 album removed."));
   auto table = reopen(scratch);
   ASSERT_EQ(table->size(), 2u);
   for (size_t r = 0; r < table->size(); ++r) EXPECT_NE(table->at(r).artist, "Amber Road");
