@@ -151,12 +151,15 @@ void BrowseList::jump() {
 
 void BrowseList::run() {
   resort(SortKey::artist);
+  current_ = top_ = 0;  // a new list starts at its first album
   drawAll();
   for (;;) {
     uint16_t key = s_.screen.keys().readKey();
     using namespace keys;
     if (key == 0 || isChar(key, kEsc)) return;
-    bool typing = false;
+    // Any key but typing ends the jump text.
+    bool typing = printable(key) || (isChar(key, kBackspace) && !typed_.empty());
+    if (!typing) typed_.clear();
     if (isScan(key, kUp)) {
       move(current_ - 1);
     } else if (isScan(key, kDown)) {
@@ -197,19 +200,13 @@ void BrowseList::run() {
         drawStatus(deleted ? "Marked deleted" : "Recalled");
     } else if (isChar(key, kBackspace) && !typed_.empty()) {
       typed_.pop_back();
-      typing = true;
       if (!typed_.empty())
         jump();
       else
         drawStatus();
     } else if (printable(key)) {
       typed_ += char(character(key));
-      typing = true;
       jump();
-    }
-    if (!typing && !typed_.empty()) {
-      typed_.clear();
-      drawStatus();
     }
   }
 }

@@ -267,7 +267,10 @@ TEST(CatalogRun, ExportWritesTheCsvAndAsksBeforeReplacing) {
   EXPECT_TRUE(shows(dumpRows(scratch, 1), "Replace it?"));
   EXPECT_TRUE(shows(dumpRows(scratch, 2), "The albums are in"));
   std::string csv = readFile(out);
-  EXPECT_EQ(csv.rfind("Catalog#,Artist,Title", 0), 0u) << csv;
+  std::string header = csv.substr(0, csv.find('\n'));
+  EXPECT_NE(header.find("Catalog#"), std::string::npos) << csv;
+  EXPECT_NE(header.find("Collection Notes"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("mine"), std::string::npos);
   EXPECT_NE(csv.find("Night Ferry"), std::string::npos);
 }
 
