@@ -79,9 +79,10 @@ TEST(CatalogRun, AddAnAlbumThroughTheForm) {
   EXPECT_EQ(album.added, catalog::todayYmd());
 }
 
-// The table catalog wrote, read by an independent reader of dBase tables.
+// The table catalog wrote, read by an independent reader of dBase tables
+// (Debian's python3-dbfread, for the system's Python).
 TEST(CatalogRun, TableReadsBackWithAnotherReader) {
-  if (std::system("python3 -c 'import dbfread' 2>/dev/null") != 0)
+  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
     GTEST_SKIP() << "python3-dbfread is not installed";
   Scratch scratch;
   Outcome run = runCatalog(scratch, "AAmber Road<Tab>Dust and Gold<Tab><Tab><Tab>1994<F2>Q");
@@ -93,7 +94,7 @@ TEST(CatalogRun, TableReadsBackWithAnotherReader) {
       "for r in t: print(r['ARTIST'],'|',r['TITLE'],'|',r['YEAR'])\n";
   pcrun::writeFile(scratch.path() / "read.py", script);
   std::string out = (scratch.path() / "read.out").string();
-  ASSERT_EQ(std::system(("python3 " + (scratch.path() / "read.py").string() + " " +
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + (scratch.path() / "read.py").string() + " " +
                          tablePath(scratch) + " > " + out)
                             .c_str()),
             0);
