@@ -1,6 +1,10 @@
 #include "catalog/screen.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "tools/library_file.h"
 
 namespace catalog {
 
@@ -46,17 +50,49 @@ const char* libraryName(Look look) {
   return look == Look::mono ? "MONO.LIB" : "COLOR.LIB";
 }
 
+bool Screen::takeImagesFrom(const std::string& libraryPath, std::string& error) {
+  std::ifstream in(libraryPath, std::ios::binary);
+  if (!in) {
+    error = libraryPath + ": cannot be read";
+    return false;
+  }
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  sqz::LibraryContents contents;
+  if (!sqz::readLibrary(file, contents, error)) {
+    error = libraryPath + ": " + error;
+    return false;
+  }
+  for (const auto& entry : contents.entries) {
+    if (uint64_t(entry.offset) + entry.length > file.size()) continue;
+    images_[entry.name].assign(file.begin() + entry.offset,
+                               file.begin() + entry.offset + entry.length);
+  }
+  return true;
+}
+
+std::string Screen::showCommand(std::string_view name) {
+  if (images_.empty()) return std::string(name);
+  auto found = images_.find(name);
+  if (found == images_.end()) return std::string(name);
+  // The block holds one image: the one shown before must have been read.
+  loader_.settle();
+  if (!loader_.placeImage(found->second)) return std::string(name);
+  return loader_.fromCommand();
+}
+
 void Screen::show(std::string_view name) {
-  loader_.send(name);
+  loader_.send(showCommand(name));
 }
 
 void Screen::flipIn(std::string_view name) {
+  // From memory there is no page to prepare: the image is drawn at once.
+  if (!images_.empty()) return show(name);
   loader_.send("*FP 1 " + std::string(name));
   loader_.send("*DP 1");
 }
 
 std::string Screen::menu(std::string_view name, int preselected) {
-  return loader_.menuChoice(std::string(name) + " WITH " + std::to_string(preselected));
+  return loader_.menuChoice(showCommand(name) + " WITH " + std::to_string(preselected));
 }
 
 void Screen::text(int row, int column, std::string_view text, Role role, size_t width) {

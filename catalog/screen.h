@@ -3,8 +3,10 @@
 // the adapter's look) over them. Rows and columns count from 0; row 0 is the
 // status row the full-screen images leave free.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/client/loader_client.h"
 
@@ -17,6 +19,11 @@ enum class Role { normal, bar, marked, field, activeField, status, message, head
 class Screen {
  public:
   Screen(client::LoaderClient& loader, Look look) : loader_(loader), look_(look) {}
+
+  // Screens shown from this program's own block with "FROM" instead of by
+  // name: the library file's images. False, with a message, when the file
+  // cannot be read or is no library.
+  bool takeImagesFrom(const std::string& libraryPath, std::string& error);
 
   client::LoaderClient& loader() { return loader_; }
   client::KeyInput& keys() { return loader_.keys(); }
@@ -39,8 +46,12 @@ class Screen {
   void clear();
 
  private:
+  // The command that shows NAME: its name, or "FROM" with its image placed.
+  std::string showCommand(std::string_view name);
+
   client::LoaderClient& loader_;
   Look look_;
+  std::map<std::string, std::vector<uint8_t>, std::less<>> images_;  // empty: by name
 };
 
 // The library file the look takes its screens from.

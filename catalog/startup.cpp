@@ -47,10 +47,12 @@ std::optional<std::string> dosDirectory(const std::filesystem::path& directory) 
     std::string stem = p.substr(0, dot), ext = dot == std::string::npos ? "" : p.substr(dot + 1);
     if (stem.empty() || stem.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos)
       return std::nullopt;
-    for (char c : p)
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') ||
-          std::islower(static_cast<unsigned char>(c)))
+    // DOS shows a host name in capitals.
+    for (char& c : p) {
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
         return std::nullopt;
+      c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
     name += "\\" + p;
   }
   return name;
@@ -102,14 +104,21 @@ int runCatalog(int argc, char** argv) {
   }
 
   Look look = loader->videoCard() == client::Adapter::mono ? Look::mono : Look::color;
-  auto command = libraryCommand(look, handedOver.has_value() && argc == 1);
-  if (!command) {
-    loader->write("catalog: the screen library's path is too long for the loader.\r\n");
-    loader->flush();
-    return 1;
-  }
+  Screen screen(*loader, look);
   loader->send("RESET MIRTAX");
-  loader->send(*command);
+  auto command = libraryCommand(look, handedOver.has_value() && argc == 1);
+  if (command) {
+    loader->send(*command);
+  } else {
+    // The library's DOS path does not fit a command: its images are shown
+    // from this program's own block instead.
+    std::string failure;
+    if (!screen.takeImagesFrom((pc::installedDirectory() / libraryName(look)).string(), failure)) {
+      loader->write("catalog: " + failure + "\r\n");
+      loader->flush();
+      return 1;
+    }
+  }
   loader->send("SET MENU ESCAPE ON");
   loader->send("SET STATUS TOP");
 
@@ -123,7 +132,6 @@ int runCatalog(int argc, char** argv) {
     return 1;
   }
 
-  Screen screen(*loader, look);
   Session session{screen, *albums, todayYmd()};
   runMainMenu(session);
 

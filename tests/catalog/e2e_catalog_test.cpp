@@ -355,3 +355,43 @@ TEST(CatalogRun, WithoutTheLoaderItSaysSoAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under a loader someone else started: catalog names its library by its DOS
+// path, or, where the path cannot be a command, shows the images from its
+// own block with "FROM".
+TEST(CatalogRun, UnderAnotherLoaderTheLibraryIsFoundByItsPath) {
+  Scratch scratch;
+  std::string build = fs::path(PCHOST_BINARY_DIR).string();
+  if (build.size() + 30 > 63 || build.find(' ') != std::string::npos)
+    GTEST_SKIP() << "the build folder " << build << " is no short DOS path";
+  // Drive C: is the host's root, so the build folder is C:\ and its path.
+  scratch.put("run.sh", "'" + build + "/catalog' '" + tablePath(scratch) + "'\n");
+  Outcome run = pcrun::runBuilt("mirtax", scratch, {"/C=\"sh run.sh\""},
+                                {{"PCHOST_DRIVE_C", ""}, {"PCHOST_KEYS", "<dump>B<dump><Esc>Q"}},
+                                scratch.drive());
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Browse the albums"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "F5 Artist F6 Title F7 Year F8 Format"));
+  EXPECT_FALSE(shows(dumpRows(scratch, 2), "not found"));
+}
+
+TEST(CatalogRun, APathTooLongForACommandShowsImagesFromMemory) {
+  Scratch scratch;
+  fs::path folder = scratch.drive() / "a folder with a name no DOS path holds";
+  fs::create_directories(folder);
+  for (const char* file : {"catalog", "COLOR.LIB", "MONO.LIB"})
+    fs::copy_file(fs::path(PCHOST_BINARY_DIR) / file, folder / file);
+  scratch.put("run.sh", "'" + (folder / "catalog").string() + "' '" + tablePath(scratch) + "'\n");
+  Outcome run = pcrun::runMirtax(scratch, {"/C=\"sh run.sh\""},
+                                 {{"PCHOST_KEYS", "<dump>A<dump><Esc>H<dump><Enter>Q"}});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(shows(dumpRows(scratch, 1), "Browse the albums"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "New album"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 2), "Producer"));
+  EXPECT_TRUE(shows(dumpRows(scratch, 3), "Ins switches insert and overwrite"));
+  EXPECT_TRUE(run.screenHas("Album catalogue closed: 0 albums"));
+}
+
+}  // namespace
