@@ -27,10 +27,22 @@ std::string launchUnderLoader(const std::string& table) {
   // The table goes to the child in the environment: a path of any length
   // would not fit the child's command line of 66 characters. Drive C: is the
   // libraries' directory, where the child and the loader start.
+  // Files the PC's settings name are found where the user started catalog,
+  // not in the libraries' directory where the loader starts.
   std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "PCHOST_DRIVE_C=", 15) != 0 && std::strncmp(*e, "CATALOG_TABLE=", 14) != 0)
-      variables.push_back(*e);
+  for (char** e = environ; *e; ++e) {
+    std::string variable = *e;
+    if (variable.rfind("PCHOST_DRIVE_C=", 0) == 0 || variable.rfind("CATALOG_TABLE=", 0) == 0 ||
+        variable.rfind("CATALOG_DIRECTORY=", 0) == 0)
+      continue;
+    for (const char* name : {"PCHOST_PRINTER=", "PCHOST_DUMP=", "PCHOST_KEYS_FILE="}) {
+      size_t length = std::strlen(name);
+      if (variable.rfind(name, 0) == 0 && variable.size() > length &&
+          fs::path(variable.substr(length)).is_relative())
+        variable = name + fs::absolute(variable.substr(length), error).string();
+    }
+    variables.push_back(variable);
+  }
   variables.push_back("PCHOST_DRIVE_C=" + directory.string());
   variables.push_back(std::string(kTableVariable) + "=" + absolute.string());
   fs::path here = fs::current_path(error);

@@ -230,9 +230,10 @@ TEST(CatalogRun, FindShowsTheHits) {
 TEST(CatalogRun, PrintGoesToThePrinter) {
   Scratch scratch;
   pcrun::writeFile(scratch.path() / "three.csv", kThreeAlbums);
+  // A printer file named without a folder is in the folder catalog started in.
   fs::path printer = scratch.path() / "printer.out";
   Outcome run = runCatalog(scratch, importKeys(scratch, "three.csv") + "PT<dump><Enter>Q",
-                           {{"PCHOST_PRINTER", printer.string()}});
+                           {{"PCHOST_PRINTER", "printer.out"}});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(shows(dumpRows(scratch, 1), "The list went to the printer."));
   auto table = reopen(scratch);
