@@ -280,10 +280,13 @@ TEST(CatalogRun, CleanUpRemovesMarkedAlbumsAndKeepsABackup) {
   Scratch scratch;
   pcrun::writeFile(scratch.path() / "three.csv", kThreeAlbums);
   Outcome run =
-      runCatalog(scratch, importKeys(scratch, "three.csv") + "B<Del><Esc>C<dump>Y<dump><Enter>Q");
+      runCatalog(scratch, importKeys(scratch, "three.csv") + "B<Del><Esc>C<dump>Y<Enter>Q");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(shows(dumpRows(scratch, 1), "Remove the 1 album marked deleted?"));
-  EXPECT_TRUE(shows(dumpRows(scratch, 2), "1 album removed."));
+  // The clean-up writes and flushes a new table, which may outlast the quiet
+  // time after which the next key is typed: its end is read from the final
+  // screen and the files.
+  EXPECT_TRUE(run.screenHas("Album catalogue closed: 2 albums in")) << run.row(0);
   auto table = reopen(scratch);
   ASSERT_EQ(table->size(), 2u);
   for (size_t r = 0; r < table->size(); ++r) EXPECT_NE(table->at(r).artist, "Amber Road");
