@@ -72,6 +72,7 @@ constexpr FinalKey kCsiFinals[] = {
     {'P', Key::F1, mod::none},    {'Q', Key::F2, mod::none},     {'R', Key::F3, mod::none},
     {'S', Key::F4, mod::none},    {'Z', Key::Tab, mod::shift},   {'a', Key::Up, mod::shift},
     {'b', Key::Down, mod::shift}, {'c', Key::Right, mod::shift}, {'d', Key::Left, mod::shift},
+    {'L', Key::Ins, mod::none},  // the PC's console (pc-console.ti) and ANSI consoles
 };
 constexpr FinalKey kSs3Finals[] = {
     {'A', Key::Up, mod::none},   {'B', Key::Down, mod::none},  {'C', Key::Right, mod::none},

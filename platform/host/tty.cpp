@@ -109,9 +109,10 @@ bool takeOver(int inFd, int outFd, std::string_view restoreSequence,
   saved.outFd = outFd;
   saved.outFlags = fcntl(outFd, F_GETFL);
   saved.sequenceLength = std::min(restoreSequence.size(), sizeof saved.sequence - 1);
-  std::memcpy(saved.sequence, restoreSequence.data(), saved.sequenceLength);
+  std::copy_n(restoreSequence.begin(), saved.sequenceLength, saved.sequence);
   saved.takeSequenceLength = std::min(takeSequence.size(), sizeof saved.takeSequence - 1);
-  std::memcpy(saved.takeSequence, takeSequence.data(), saved.takeSequenceLength);
+  // An empty view may hold no pointer at all, which memcpy must not get.
+  std::copy_n(takeSequence.begin(), saved.takeSequenceLength, saved.takeSequence);
   saved.haveSettings = tcgetattr(inFd, &saved.settings) == 0;
   saved.haveRaw = false;
   installHooks();

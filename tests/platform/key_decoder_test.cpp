@@ -84,6 +84,7 @@ const Case kSequences[] = {
     {"xterm", "\x1b[1;5H", {0x7700}},  // Ctrl-Home
     {"xterm", "\x1b[1;5F", {0x7500}},  // Ctrl-End
     {"xterm", "\x1b[2~", {0x5200}},
+    {"pc-console", "\x1b[L", {0x5200}},  // Ins, as the PC's console sends it to children
     {"xterm", "\x1b[3~", {0x5300}},
     {"xterm", "\x1b[5~", {0x4900}},
     {"xterm", "\x1b[6~", {0x5100}},
