@@ -143,7 +143,7 @@ TEST(CsvImport, BadRowsAreSkippedWithTheirLines) {
   EXPECT_EQ("41:07", table->at(0).length);
   EXPECT_EQ(10, table->at(0).tracks);
   EXPECT_EQ("The Low Tides", table->at(1).artist);  // one line
-  EXPECT_EQ("20251221", table->at(1).added);  // no date: today
+  EXPECT_EQ("20251221", table->at(1).added);        // no date: today
   EXPECT_EQ("Sundew", table->at(2).artist);
 }
 
