@@ -32,6 +32,8 @@ constexpr int kFramePaceForMs = 200;
 constexpr int kIdleMs = 250;
 // A scripted run whose keys are used up ends when the child has been quiet this long.
 constexpr int kExhaustedQuietMs = 2000;
+constexpr int kBusyCheckFromMs = 50;
+constexpr int kBusyQuietLimitMs = 5000;
 // After the child has ended, what it left in the terminal is read until the
 // terminal closes or stays quiet this long, but no longer than the limit
 // (a process it left behind may keep writing).
@@ -72,7 +74,7 @@ class ExecLoop {
     int64_t now = nowMs();
     int quiet = int(std::min<int64_t>(now - lastActivity_, 1 << 30));
     int timeout = now - lastOutput_ < kFramePaceForMs ? kFrameMs : kIdleMs;
-    int bound = input.childQuiet(pc_, quiet);
+    int bound = input.childQuiet(pc_, quietForInput(now, quiet));
     if (bound >= 0) timeout = std::min(timeout, bound);
     if (sendKeys()) quiet = 0;
     // Whatever the last output changed reaches the terminal before the wait.
@@ -112,6 +114,18 @@ class ExecLoop {
     }
     if (printerAt >= 0 && fds[printerAt].readable) print();
     if (inputAt >= 0 && fds[inputAt].any()) input.inputReady(pc_);
+  }
+
+  // How long the child has been quiet as far as typing keys is concerned: a
+  // child that is still running (a busy host may keep it from the processor)
+  // or waits for its disk has said nothing, but has not come to wait for
+  // input either. A child busy for longer than kBusyQuietLimitMs counts as
+  // quiet all the same, so that a process left spinning cannot hold the keys
+  // back for ever.
+  int quietForInput(int64_t now, int quiet) {
+    if (quiet < kBusyCheckFromMs || quiet >= kBusyQuietLimitMs) return quiet;
+    if (child_.foregroundBusy()) lastBusy_ = now;
+    return int(std::min<int64_t>(quiet, now - lastBusy_));
   }
 
   void checkTermination() {
@@ -189,6 +203,7 @@ class ExecLoop {
   bool masterOpen_ = true;
   int64_t lastActivity_ = 0;  // last output from the child or input to it
   int64_t lastOutput_ = 0;
+  int64_t lastBusy_ = 0;  // last time the child was seen running
 };
 
 }  // namespace

@@ -8,6 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace pc {
 
@@ -176,6 +180,30 @@ void PtyChild::kill() {
     collect(waitStatus);
   else
     ended_ = true;  // not ours to wait for any more
+}
+
+bool PtyChild::foregroundBusy() const {
+  pid_t group = tcgetpgrp(master_);
+  if (group <= 0) return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (command) state ppid pgrp ...": the command may hold blanks and
+    // parentheses, so the fields are counted from the last ')'.
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) continue;
+    char state = stat[close + 2];
+    char* end = nullptr;
+    const char* fields = stat.c_str() + close + 3;
+    std::strtol(fields, &end, 10);  // ppid
+    long processGroup = std::strtol(end, &end, 10);
+    if (processGroup == group && (state == 'R' || state == 'D')) return true;
+  }
+  return false;
 }
 
 }  // namespace pc

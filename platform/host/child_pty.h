@@ -46,6 +46,10 @@ class PtyChild {
   int exitStatus() const { return status_; }
   // Kills the child's process group and collects the child.
   void kill();
+  // True while a process of the terminal's foreground group is running or
+  // waiting to run, or waits for its disk: it has said nothing for a while,
+  // but it is not waiting for input either.
+  bool foregroundBusy() const;
 
  private:
   PtyChild(pid_t pid, int master) : pid_(pid), master_(master) {}

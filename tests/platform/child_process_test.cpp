@@ -152,6 +152,18 @@ TEST_F(ChildProcessTest, KeysFromTheRingReachTheChild) {
   EXPECT_TRUE(fe_.keys.empty());
 }
 
+// A child that computes for a while says nothing, but is not waiting for
+// input: the keys of a script come once it waits (its echo after its output).
+TEST_F(ChildProcessTest, KeysWaitWhileTheChildIsStillRunning) {
+  fe_.keys = {charKeyWord('k'), *keyWord(Key::Enter, mod::none)};
+  ASSERT_EQ(run("i=0; while [ $i -lt 300000 ]; do i=$((i+1)); done; echo AFTER; read x; "
+                "echo \"got $x\""),
+            0);
+  EXPECT_EQ(row(0), "AFTER");
+  EXPECT_EQ(row(1), "k");
+  EXPECT_EQ(row(2), "got k");
+}
+
 TEST_F(ChildProcessTest, KeysArriveAsTerminalSequences) {
   fe_.keys = {*keyWord(Key::Up, mod::none), *keyWord(Key::F5, mod::none), 0x00E1};
   ASSERT_EQ(run("stty raw -echo; dd bs=1 count=10 2>/dev/null > keys; stty sane"), 0);
