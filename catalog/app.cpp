@@ -62,15 +62,6 @@ std::string albumCount(size_t n) {
   return std::to_string(n) + (n == 1 ? " album" : " albums");
 }
 
-std::string todayYmd() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
-
 std::string listDate(const std::string& ymd) {
   if (ymd.size() != 8) return ymd;
   return ymd.substr(0, 4) + "-" + ymd.substr(4, 2) + "-" + ymd.substr(6, 2);

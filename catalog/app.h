@@ -35,8 +35,7 @@ void cleanUp(Session& session);
 // "1 album", "3 albums".
 std::string albumCount(size_t n);
 
-// Today's date as YYYYMMDD, and as the printed list shows it.
-std::string todayYmd();
+// A YYYYMMDD date as the printed list shows it.
 std::string listDate(const std::string& ymd);
 
 }  // namespace catalog

@@ -56,4 +56,7 @@ std::optional<std::string> checkLength(std::string_view text);  // mm:ss or h:mm
 // ARTIST and TITLE may not both be empty.
 std::optional<std::string> checkAlbum(const Album& album);
 
+// Today's date as `added` holds it (YYYYMMDD, local time).
+std::string todayYmd();
+
 }  // namespace catalog

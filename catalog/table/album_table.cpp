@@ -18,15 +18,6 @@ namespace catalog {
 
 namespace {
 
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
-
 // The album as the table gives it back: text cut to its field and trimmed,
 // numbers that fit their fields.
 Album stored(const Album& album) {
@@ -51,7 +42,7 @@ Album stored(const Album& album) {
   a.tracks = number(album.tracks, 999);
   a.rating = number(album.rating, 9);
   a.notes = fit(album.notes, 60);
-  a.added = fit(album.added.empty() ? today() : album.added, 8);
+  a.added = fit(album.added.empty() ? todayYmd() : album.added, 8);
   a.deleted = album.deleted;
   return a;
 }
@@ -326,6 +317,15 @@ std::optional<std::string> AlbumTable::pack() {
   }
   load();
   return std::nullopt;
+}
+
+std::string todayYmd() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
 }
 
 }  // namespace catalog
