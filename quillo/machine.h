@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "platform/pc.h"
+#include "platform/registers.h"
 
 namespace quillo {
 
@@ -19,6 +20,11 @@ inline pc::Pc& Machine() {
 
 inline void SetMachine(pc::Pc& pc) {
   detail::currentMachine = &pc;
+}
+
+// A DOS call (int 21h) on this machine, with the caller's registers.
+inline void Int21(pc::Regs& r) {
+  Machine().interrupt(0x21, r);
 }
 
 }  // namespace quillo

@@ -42,10 +42,6 @@ constexpr uint16_t kBlockOffset = 0x100;
 constexpr uint16_t kExecScratchBytes = 0x110;
 constexpr size_t kMaxTail = 126;
 
-void int21(pc::Regs& r) {
-  Machine().interrupt(0x21, r);
-}
-
 // Starts `program` with `tail` through DOS (4Bh); the DOS error, or 0.
 uint16_t Exec(std::string_view program, std::string_view tail) {
   DosScratch scratch(kExecScratchBytes, DosScratch::Source::dosOrProgramBlock);
@@ -74,14 +70,14 @@ uint16_t Exec(std::string_view program, std::string_view tail) {
   r.ax = 0x4B00;
   r.ds = at.segment, r.dx = offset(kNameOffset);
   r.es = at.segment, r.bx = offset(kBlockOffset);
-  int21(r);
+  Int21(r);
   return r.carry() ? r.ax : 0;
 }
 
 uint8_t ChildExitCode() {
   pc::Regs r;
   r.ax = 0x4D00;
-  int21(r);
+  Int21(r);
   return r.al();
 }
 
@@ -125,7 +121,7 @@ void MemoryCheck(uint32_t bytes) {
   Machine().tellHost(std::string(kNotEnoughMemory));
   pc::Regs r;
   r.ax = 0x4C00;
-  int21(r);
+  Int21(r);
 }
 
 void DosErrorText(uint8_t code) {

@@ -18,10 +18,6 @@ constexpr uint16_t kFindAttributes = fileAttribute::directory;
 constexpr uint16_t kStandardOutputScratch = 512;
 constexpr size_t kCommandLineLimit = 0x8000;
 
-void int21(pc::Regs& r) {
-  Machine().interrupt(0x21, r);
-}
-
 uint16_t paragraphsFor(uint32_t bytes) {
   return uint16_t((bytes + 15) / 16);
 }
@@ -35,7 +31,7 @@ uint16_t blockParagraphs(uint16_t segment) {
 uint16_t programPrefix() {
   pc::Regs r;
   r.ax = 0x6200;
-  int21(r);
+  Int21(r);
   return r.bx;
 }
 
@@ -45,7 +41,7 @@ std::optional<uint16_t> AllocateBlock(uint16_t paragraphs) {
   pc::Regs r;
   r.ax = 0x4800;
   r.bx = paragraphs;
-  int21(r);
+  Int21(r);
   if (r.carry()) return std::nullopt;
   return r.ax;
 }
@@ -54,14 +50,14 @@ void ReleaseBlock(uint16_t segment) {
   pc::Regs r;
   r.ax = 0x4900;
   r.es = segment;
-  int21(r);
+  Int21(r);
 }
 
 uint16_t LargestFreeBlock() {
   pc::Regs r;
   r.ax = 0x4800;
   r.bx = 0xFFFF;  // never there: DOS answers with the largest block it has
-  int21(r);
+  Int21(r);
   if (r.carry()) return r.bx;
   ReleaseBlock(r.ax);
   return 0xFFFF;
@@ -72,14 +68,14 @@ uint16_t KeepProgramBlock(uint16_t paragraphs) {
   r.ax = 0x4A00;
   r.es = programPrefix();
   r.bx = paragraphs;
-  int21(r);
+  Int21(r);
   return r.carry() ? r.ax : 0;
 }
 
 uint8_t currentDrive() {
   pc::Regs r;
   r.ax = 0x1900;
-  int21(r);
+  Int21(r);
   return r.al();
 }
 
@@ -175,7 +171,7 @@ pc::FarPtr DosFiles::PutName(int slot, std::string_view text) {
 }
 
 DosResult DosFiles::call(pc::Regs& r) {
-  int21(r);
+  Int21(r);
   if (r.carry()) return {r.ax, r.ax ? r.ax : uint16_t(1)};
   return {r.ax, 0};
 }
@@ -338,20 +334,20 @@ bool DosFiles::Found(std::string_view name) {
   pc::FarPtr data = TransferArea();
   pc::Regs get;
   get.ax = 0x2F00;
-  int21(get);
+  Int21(get);
   pc::Regs set;
   set.ax = 0x1A00;
   set.ds = data.segment, set.dx = data.offset;
-  int21(set);
+  Int21(set);
   pc::Regs find;
   find.ax = 0x4E00;
   find.cx = kFindAttributes;
   find.ds = at.segment, find.dx = at.offset;
-  int21(find);
+  Int21(find);
   pc::Regs restore;
   restore.ax = 0x1A00;
   restore.ds = get.es, restore.dx = get.bx;
-  int21(restore);
+  Int21(restore);
   return !find.carry();
 }
 

@@ -15,10 +15,6 @@ constexpr uint8_t kDirectoryAttribute = 0x10;
 constexpr std::string_view kSubDirectory = "< sub-dir >";
 constexpr size_t kNameColumns = 14;
 
-void Int21(pc::Regs& r) {
-  Machine().interrupt(0x21, r);
-}
-
 // A name with blanks before its dot, so that the base name takes 8 columns.
 std::string AlignedName(std::string_view name) {
   size_t dot = name.find('.');
