@@ -48,9 +48,9 @@ class ChildInput {
   virtual int inputFd() const { return -1; }
   // inputFd() is readable: read it and put the keys into the ring.
   virtual void inputReady(Pc&) {}
-  // The child has written nothing for `quietMs` milliseconds; the front end may
-  // type keys. Returns how many milliseconds the loop may wait before calling
-  // again, or -1 for as long as it likes.
+  // The child has written nothing for `quietMs` milliseconds (counted from
+  // when its processes last ran, for up to 5 s); the front end may type keys. Returns how many
+  // milliseconds the loop may wait before calling again, or -1 for as long as it likes.
   virtual int childQuiet(Pc&, int /*quietMs*/) { return -1; }
 };
 
