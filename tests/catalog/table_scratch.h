@@ -1,44 +1,26 @@
-// A scratch folder for one catalogue table test, removed afterwards, and small
-// helpers to read and write whole files.
+// A scratch folder for one catalogue table test, the harness's whole-file
+// helpers, and the output of a command (the independent table reader).
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
+#include <stdio.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/harness/files.h"
 
 namespace catalog_test {
 
+using harness::readFile;
+using harness::writeFile;
+
 class Scratch {
  public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "catalog-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return (folder_.path() / name).string(); }
+  std::string dir() const { return folder_.path().string(); }
 
  private:
-  std::string dir_;
+  harness::ScratchFolder folder_{"catalog-"};
 };
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The standard output of a shell command.
 inline std::string commandOutput(const std::string& command) {
