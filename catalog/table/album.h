@@ -25,12 +25,12 @@ struct Album {
 };
 
 // The table's fields, in their order: name, dBase type (C, N or D), width.
-struct FieldSpec {
+struct FieldLayout {
   const char* name;
   char type;
   int width;
 };
-inline constexpr std::array<FieldSpec, 14> albumFields{{
+inline constexpr std::array<FieldLayout, 14> albumFields{{
     {"ARTIST", 'C', 40},
     {"TITLE", 'C', 50},
     {"LABEL", 'C', 30},

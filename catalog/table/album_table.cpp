@@ -21,28 +21,34 @@ namespace {
 // The album as the table gives it back: text cut to its field and trimmed,
 // numbers that fit their fields.
 Album stored(const Album& album) {
-  auto fit = [](const std::string& text, int width) {
-    std::string s = text.substr(0, std::min(text.find('\0'), size_t(width)));
+  // `field` is the field's place in albumFields, which gives its width.
+  auto fit = [](const std::string& text, size_t field) {
+    size_t width = size_t(albumFields[field].width);
+    std::string s = text.substr(0, std::min(text.find('\0'), width));
     size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return std::string();
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
   };
-  auto number = [](int value, int most) { return value < 0 || value > most ? 0 : value; };
+  auto number = [](int value, size_t field) {
+    int most = 1;
+    for (int digit = 0; digit < albumFields[field].width; ++digit) most *= 10;
+    return value < 0 || value >= most ? 0 : value;
+  };
   Album a;
-  a.artist = fit(album.artist, 40);
-  a.title = fit(album.title, 50);
-  a.label = fit(album.label, 30);
-  a.catno = fit(album.catno, 20);
-  a.year = number(album.year, 9999);
-  a.format = fit(album.format, 12);
-  a.genre = fit(album.genre, 20);
-  a.studio = fit(album.studio, 30);
-  a.producer = fit(album.producer, 30);
-  a.length = fit(album.length, 8);
-  a.tracks = number(album.tracks, 999);
-  a.rating = number(album.rating, 9);
-  a.notes = fit(album.notes, 60);
-  a.added = fit(album.added.empty() ? todayYmd() : album.added, 8);
+  a.artist = fit(album.artist, 0);
+  a.title = fit(album.title, 1);
+  a.label = fit(album.label, 2);
+  a.catno = fit(album.catno, 3);
+  a.year = number(album.year, 4);
+  a.format = fit(album.format, 5);
+  a.genre = fit(album.genre, 6);
+  a.studio = fit(album.studio, 7);
+  a.producer = fit(album.producer, 8);
+  a.length = fit(album.length, 9);
+  a.tracks = number(album.tracks, 10);
+  a.rating = number(album.rating, 11);
+  a.notes = fit(album.notes, 12);
+  a.added = fit(album.added.empty() ? todayYmd() : album.added, 13);
   a.deleted = album.deleted;
   return a;
 }

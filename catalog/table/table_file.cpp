@@ -301,18 +301,18 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, bool writabl
     return nullptr;
   }
   for (size_t i = 0; i < albumFields.size(); ++i) {
-    const FieldSpec& spec = albumFields[i];
-    int index = DBFGetFieldIndex(d, spec.name);
+    const FieldLayout& field = albumFields[i];
+    int index = DBFGetFieldIndex(d, field.name);
     if (index < 0) {
-      error = std::string("no field ") + spec.name;
+      error = std::string("no field ") + field.name;
       return nullptr;
     }
     int width = 0, decimals = 0;
     DBFGetFieldInfo(d, index, nullptr, &width, &decimals);
     char type = DBFGetNativeFieldType(d, index);
-    if (type != spec.type || width != spec.width || decimals != 0) {
-      error = std::string("field ") + spec.name + " is " + type + " " + std::to_string(width) +
-              ", not " + spec.type + " " + std::to_string(spec.width);
+    if (type != field.type || width != field.width || decimals != 0) {
+      error = std::string("field ") + field.name + " is " + type + " " + std::to_string(width) +
+              ", not " + field.type + " " + std::to_string(field.width);
       return nullptr;
     }
     file->field_[i] = index;
@@ -356,7 +356,8 @@ std::optional<std::string> createTable(const std::string& path,
 
 std::optional<std::string> TableFile::create(const std::string& path) {
   std::vector<FieldDefinition> fields;
-  for (const FieldSpec& spec : albumFields) fields.push_back({spec.name, spec.type, spec.width, 0});
+  for (const FieldLayout& field : albumFields)
+    fields.push_back({field.name, field.type, field.width, 0});
   return createTable(path, fields);
 }
 

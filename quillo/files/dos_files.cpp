@@ -331,23 +331,11 @@ bool DosFiles::opens(std::string_view name) {
 bool DosFiles::Found(std::string_view name) {
   if (TransferSize() < kFindDataBytes) return false;
   pc::FarPtr at = PutName(0, name);
-  pc::FarPtr data = TransferArea();
-  pc::Regs get;
-  get.ax = 0x2F00;
-  Int21(get);
-  pc::Regs set;
-  set.ax = 0x1A00;
-  set.ds = data.segment, set.dx = data.offset;
-  Int21(set);
   pc::Regs find;
   find.ax = 0x4E00;
   find.cx = kFindAttributes;
   find.ds = at.segment, find.dx = at.offset;
-  Int21(find);
-  pc::Regs restore;
-  restore.ax = 0x1A00;
-  restore.ds = get.es, restore.dx = get.bx;
-  Int21(restore);
+  WithTransferArea(TransferArea(), [&] { Int21(find); });
   return !find.carry();
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/registers.h"
 #include "platform/text.h"
+#include "quillo/machine.h"
 
 namespace quillo {
 
@@ -51,6 +52,24 @@ void WriteStandardOutput(std::string_view text);
 // True when `name` is an existing file or directory. Names with wildcards
 // ("*", "?") are never taken as existing.
 bool nameExists(std::string_view name);
+
+// Runs `search` (find first and next, 4Eh/4Fh) with `data` as the disk
+// transfer area, and gives the caller's area back afterwards.
+template <typename Search>
+void WithTransferArea(pc::FarPtr data, Search search) {
+  pc::Regs get;
+  get.ax = 0x2F00;
+  Int21(get);
+  pc::Regs set;
+  set.ax = 0x1A00;
+  set.ds = data.segment, set.dx = data.offset;
+  Int21(set);
+  search();
+  pc::Regs restore;
+  restore.ax = 0x1A00;
+  restore.ds = get.es, restore.dx = get.bx;
+  Int21(restore);
+}
 
 // Scratch memory in the PC for the names and data of DOS calls: a block from
 // DOS, given back at the end, or an area the caller lends from its own PC

@@ -41,39 +41,30 @@ std::vector<FoundEntry> FindEntries(std::string_view pattern, uint8_t attributes
     memory.setByte(name.segment, uint16_t(name.offset + i), uint8_t(pattern[i]));
   memory.setByte(name.segment, uint16_t(name.offset + pattern.size()), 0);
 
-  pc::Regs get;
-  get.ax = 0x2F00;
-  Int21(get);
-  pc::Regs set;
-  set.ax = 0x1A00;
-  set.ds = data.segment, set.dx = data.offset;
-  Int21(set);
-  pc::Regs find;
-  find.ax = 0x4E00;
-  find.cx = attributes;
-  find.ds = name.segment, find.dx = name.offset;
-  Int21(find);
-  while (!find.carry() && found.size() < limit) {
-    FoundEntry e;
-    e.attributes = memory.byte(data.segment, uint16_t(data.offset + 0x15));
-    e.time = memory.word(data.segment, uint16_t(data.offset + 0x16));
-    e.date = memory.word(data.segment, uint16_t(data.offset + 0x18));
-    e.size = memory.word(data.segment, uint16_t(data.offset + 0x1A)) |
-             uint32_t(memory.word(data.segment, uint16_t(data.offset + 0x1C))) << 16;
-    for (uint16_t i = 0; i < 13; ++i) {
-      uint8_t c = memory.byte(data.segment, uint16_t(data.offset + 0x1E + i));
-      if (c == 0) break;
-      e.name += char(c);
-    }
-    found.push_back(std::move(e));
-    find = pc::Regs{};
-    find.ax = 0x4F00;
+  WithTransferArea(data, [&] {
+    pc::Regs find;
+    find.ax = 0x4E00;
+    find.cx = attributes;
+    find.ds = name.segment, find.dx = name.offset;
     Int21(find);
-  }
-  pc::Regs restore;
-  restore.ax = 0x1A00;
-  restore.ds = get.es, restore.dx = get.bx;
-  Int21(restore);
+    while (!find.carry() && found.size() < limit) {
+      FoundEntry e;
+      e.attributes = memory.byte(data.segment, uint16_t(data.offset + 0x15));
+      e.time = memory.word(data.segment, uint16_t(data.offset + 0x16));
+      e.date = memory.word(data.segment, uint16_t(data.offset + 0x18));
+      e.size = memory.word(data.segment, uint16_t(data.offset + 0x1A)) |
+               uint32_t(memory.word(data.segment, uint16_t(data.offset + 0x1C))) << 16;
+      for (uint16_t i = 0; i < 13; ++i) {
+        uint8_t c = memory.byte(data.segment, uint16_t(data.offset + 0x1E + i));
+        if (c == 0) break;
+        e.name += char(c);
+      }
+      found.push_back(std::move(e));
+      find = pc::Regs{};
+      find.ax = 0x4F00;
+      Int21(find);
+    }
+  });
   return found;
 }
 
