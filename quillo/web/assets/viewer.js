@@ -1,0 +1,1 @@
+// The page script of a help site: written with the page style.
