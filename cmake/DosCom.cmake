@@ -72,3 +72,36 @@ function(add_dos_com target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${COM_OUTPUT})
 endfunction()
+
+# An include root for a DOS program: a folder of links, like pc_include_root's,
+# where some header paths lead to DOS-side versions of the same interface.
+#   dos_include_root(ROOT folder [LINKS include=source...] [HEADERS pattern...]
+#                    [TREES folder...])
+# LINKS maps one include path to another file of the tree; HEADERS and TREES
+# link files under their own paths.
+function(dos_include_root)
+  cmake_parse_arguments(PARSE_ARGV 0 DIR "" "ROOT" "LINKS;HEADERS;TREES")
+  set(pairs ${DIR_LINKS})
+  foreach(pattern ${DIR_HEADERS})
+    file(GLOB found CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${pattern})
+    foreach(header ${found})
+      list(APPEND pairs "${header}=${header}")
+    endforeach()
+  endforeach()
+  foreach(folder ${DIR_TREES})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
+         ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.inc)
+    foreach(header ${found})
+      list(APPEND pairs "${header}=${header}")
+    endforeach()
+  endforeach()
+  file(REMOVE_RECURSE ${DIR_ROOT})
+  foreach(pair ${pairs})
+    string(REPLACE "=" ";" parts ${pair})
+    list(GET parts 0 include)
+    list(GET parts 1 source)
+    get_filename_component(folder ${DIR_ROOT}/${include} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${source} ${DIR_ROOT}/${include} SYMBOLIC)
+  endforeach()
+endfunction()

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <string>
 
 #include "loader/child.h"
 #include "loader/console.h"
@@ -241,11 +240,8 @@ CommandLine commandLineOf(uint16_t psp) {
   return line;
 }
 
-ChannelPlacement placementFor(uint16_t psp) {
-  return {psp,
-          {psp, programLayout::handlerEntry},
-          uint16_t(psp + programLayout::stackParagraph),
-          programLayout::stackBytes};
+ChannelPlacement placementFor(uint16_t psp, const BlockLayout& layout) {
+  return {psp, {psp, layout.handlerEntry}, uint16_t(psp + layout.stackParagraph), layout.stackTop};
 }
 
 // Function 31h ends the process; it does not come back.
@@ -347,17 +343,17 @@ void removeLoader() {
   machine().interrupt(0x20, r);
 }
 
-int startLoader(CommandProcedure interpreter) {
+int startLoader(CommandProcedure interpreter, const BlockLayout& layout) {
   loaderPsp = currentPsp();
   const CommandLine line = commandLineOf(loaderPsp);
   if (!line.whole) {
     // Options cut off would be lost without a word: nothing is started.
     writeLine(kCommandLineTooLong);
-    machine().tellHost(std::string(kCommandLineTooLong));
+    machine().tellHost(kCommandLineTooLong);
     return kRefused;
   }
-  if (!resizeBlock(loaderPsp, programLayout::paragraphs)) return 0;
-  setWorkArea({loaderPsp, programLayout::workArea});
+  if (!resizeBlock(loaderPsp, layout.paragraphs)) return 0;
+  setWorkArea({loaderPsp, layout.workArea});
 
   setFailureHandler(criticalErrorReport);
   ensureTextMode();
@@ -370,7 +366,7 @@ int startLoader(CommandProcedure interpreter) {
 
   const StartOptions options = readOptions(line.view());
   const ChannelVariant variant = options.printer ? ChannelVariant::printer : ChannelVariant::video;
-  const ChannelPlacement placement = placementFor(loaderPsp);
+  const ChannelPlacement placement = placementFor(loaderPsp, layout);
   setInterpreter(interpreter);
   setRemoval(removeLoader);
 
@@ -381,10 +377,10 @@ int startLoader(CommandProcedure interpreter) {
   if (options.child) {
     ChildRun run;
     run.psp = loaderPsp;
-    run.programParagraphs = programLayout::paragraphs;
+    run.programParagraphs = layout.paragraphs;
     run.variant = variant;
     run.placement = placement;
-    run.requestOffset = programLayout::startRequest;
+    run.requestOffset = layout.startRequest;
     return runChildProgram(line.view(), run);
   }
 

@@ -23,6 +23,17 @@ constexpr uint16_t startRequest = 0x0100;
 static_assert(workArea + workAreaBytes <= stackParagraph * 16, "work area overlaps the stack");
 }  // namespace programLayout
 
+// The same parts as one record, from the prefix: the layout above, or that of
+// a program image laid out otherwise (a DOS build's own code and data).
+struct BlockLayout {
+  uint16_t handlerEntry = programLayout::handlerEntry;      // offset
+  uint16_t workArea = programLayout::workArea;              // offset
+  uint16_t stackParagraph = programLayout::stackParagraph;  // the stack's segment
+  uint16_t stackTop = programLayout::stackBytes;            // offset in that segment
+  uint16_t paragraphs = programLayout::paragraphs;          // what the block keeps
+  uint16_t startRequest = programLayout::startRequest;      // offset in the stack segment
+};
+
 struct StartOptions {
   bool printer = false;  // "/I=LPT"
   bool silent = false;   // "/S"
@@ -60,6 +71,6 @@ void removeLoader();
 // code (0, or 2 when the command line is longer than the loader takes)
 // unless the loader stays resident, which ends the process
 // through DOS function 31h.
-int startLoader(CommandProcedure interpreter);
+int startLoader(CommandProcedure interpreter, const BlockLayout& layout = {});
 
 }  // namespace mirtax

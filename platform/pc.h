@@ -142,7 +142,7 @@ class Pc {
   // --- Messages for the host ---
   // Lines the program leaves for the host's standard error, written once the
   // machine has ended and the terminal is back (a compiler's FILE:LINE errors).
-  void tellHost(std::string line) { hostMessages_.push_back(std::move(line)); }
+  void tellHost(std::string_view line) { hostMessages_.emplace_back(line); }
   const std::vector<std::string>& hostMessages() const { return hostMessages_; }
 
   // --- Screen ---

@@ -5,6 +5,7 @@
   .code16gcc
   .section .text.start, "ax"
   .globl _start
+  .weak dosStartStack
 _start:
   // The 32-bit code addresses the stack through ESP: its upper half must be 0.
   movzwl %sp, %esp
@@ -14,6 +15,14 @@ _start:
   subw %di, %cx
   xorb %al, %al
   rep stosb
+  // A program that names its own stack (dosStartStack, in the kept part of
+  // its memory) runs on it; the weak reference is 0 otherwise.
+  movw $dosStartStack, %ax
+  testw %ax, %ax
+  jz 3f
+  movw %ax, %sp
+  movzwl %sp, %esp
+3:
   movl $__init_array_start, %esi
 1:
   cmpl $__init_array_end, %esi

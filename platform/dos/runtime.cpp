@@ -37,6 +37,13 @@ int memcmp(const void* a, const void* b, size_t n) {
   return 0;
 }
 
+void* memchr(const void* s, int c, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(s);
+  for (; n; --n, ++p)
+    if (*p == static_cast<unsigned char>(c)) return const_cast<unsigned char*>(p);
+  return nullptr;
+}
+
 size_t strlen(const char* s) {
   size_t n = 0;
   while (s[n]) ++n;
@@ -49,3 +56,13 @@ void __cxa_pure_virtual() {
   }
 }
 }
+
+// What the library headers call where the hosted library would throw: a
+// position out of range (string_view::substr, array::at). Without exceptions
+// there is nothing to unwind to.
+namespace std {
+[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {
+  for (;;) {
+  }
+}
+}  // namespace std

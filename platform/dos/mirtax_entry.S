@@ -1,0 +1,160 @@
+// The loader's interrupt entry, the address its hooked vector holds. It opens
+// with the bytes the loader's channel writes there: a short jump over the
+// length-prefixed "MIRTAX", landing on a compare whose immediate is the
+// lead-in character. Then it saves the caller's registers in a register
+// record (the layout of pc::Regs) on the loader's own stack, loads the
+// loader's data segment and calls dosVectorEntry(&record), which runs the
+// channel's filter; the filter passes a call on with pushf and a far call
+// (dosCallFar) or returns at once. Back here, the record's registers and
+// flags go to the caller.
+//
+// The stack: an entry on the loader's own stack (its own output, or a start-up
+// call) goes on below the caller's stack pointer; an entry from another stack
+// starts below the point where the loader's code waits in a call out (child
+// mode, DOS calls of a command), or else below the top of the loader's stack.
+// Every start keeps kEntryReserve bytes free above it: the channel copies the
+// caller's registers and stack words there, and a service called by the
+// loader may have pushed its own words there before changing stacks.
+  .code16
+  .section .text.mirtax_entry, "ax"
+
+  .set R_AX, 0
+  .set R_BX, 2
+  .set R_CX, 4
+  .set R_DX, 6
+  .set R_BP, 8
+  .set R_SI, 10
+  .set R_DI, 12
+  .set R_DS, 14
+  .set R_ES, 16
+  .set R_SS, 18
+  .set R_SP, 20
+  .set R_CS, 22
+  .set R_FLAGS, 24
+  .set RECORD_BYTES, 26
+  .set ENTRY_RESERVE, 320
+
+  .globl mirtaxVectorEntry
+mirtaxVectorEntry:
+  .byte 0xEB, 0x07, 0x06
+  .ascii "MIRTAX"
+  .byte 0x3C, 0xFF             // cmp al, FFh: the lead-in character
+  pushw %ax
+  pushw %bx
+  movw %ss, %ax
+  movw %cs, %bx
+  cmpw %ax, %bx
+  jne 1f
+  movw %sp, %bx
+  addw $4 + 6, %bx             // the caller's stack pointer before the int
+  jmp 3f
+1:
+  movw %cs:dosOutgoingSp, %bx
+  testw %bx, %bx
+  jnz 3f
+  movw $mirtaxStackTop, %bx
+3:
+  subw $ENTRY_RESERVE, %bx
+  movw %ss, %cs:caller_ss
+  movw %sp, %cs:caller_sp       // at the caller's BX, AX, IP, CS, flags
+  movw %cs, %ax
+  movw %ax, %ss
+  movw %bx, %sp
+  subw $RECORD_BYTES, %sp
+  movw %sp, %bx
+  movw %cx, %ss:R_CX(%bx)
+  movw %dx, %ss:R_DX(%bx)
+  movw %bp, %ss:R_BP(%bx)
+  movw %si, %ss:R_SI(%bx)
+  movw %di, %ss:R_DI(%bx)
+  movw %ds, %ss:R_DS(%bx)
+  movw %es, %ss:R_ES(%bx)
+  movw %cs:caller_ss, %ds
+  movw %cs:caller_sp, %si
+  movw (%si), %ax
+  movw %ax, %ss:R_BX(%bx)
+  movw 2(%si), %ax
+  movw %ax, %ss:R_AX(%bx)
+  movw 6(%si), %ax
+  movw %ax, %ss:R_CS(%bx)
+  movw 8(%si), %ax
+  movw %ax, %ss:R_FLAGS(%bx)
+  movw %ds, %ss:R_SS(%bx)
+  leaw 10(%si), %ax
+  movw %ax, %ss:R_SP(%bx)
+  pushw %ds                     // where the caller's frame lies
+  pushw %si
+  pushw %cs:dosEntryFrame
+  movw %sp, %cs:dosEntryFrame
+  movw %cs, %ax
+  movw %ax, %ds
+  movw %ax, %es
+  movzwl %sp, %esp
+  movzwl %bx, %ebx
+  cld
+  // The filter runs with interrupts as the caller had them.
+  pushw %ss:R_FLAGS(%bx)
+  popfw
+  cld
+  pushl %ebx
+  calll dosVectorEntry
+  popl %ebx
+
+entry_return:
+  cli
+  popw %cs:dosEntryFrame
+  popw %si
+  popw %ds
+  movw %sp, %bx
+  movw %ss:R_FLAGS(%bx), %ax
+  movw %ax, 8(%si)
+  movw %ss:R_AX(%bx), %ax
+  movw %ax, 2(%si)
+  movw %ss:R_BX(%bx), %ax
+  movw %ax, (%si)
+  movw %ss:R_CX(%bx), %cx
+  movw %ss:R_DX(%bx), %dx
+  movw %ss:R_BP(%bx), %bp
+  movw %ss:R_DI(%bx), %di
+  movw %ss:R_ES(%bx), %es
+  movw %ss:R_SI(%bx), %ax
+  movw %ax, %cs:caller_si
+  movw %ss:R_DS(%bx), %ax
+  movw %ax, %cs:caller_ds
+  movw %ds, %ax
+  movw %ax, %ss
+  movw %si, %sp
+  movw %cs:caller_si, %si
+  movw %cs:caller_ds, %ds
+  popw %bx
+  popw %ax
+  iretw
+
+  .globl dosAbandonEntry
+dosAbandonEntry:
+  cli
+  movw %cs, %ax
+  movw %ax, %ss
+  movw %cs:dosEntryFrame, %sp
+  jmp entry_return
+
+  // The loader's own stack; start-up runs on it too, below the reserve.
+  .section .bss.mirtax_stack, "aw", @nobits
+  .globl mirtaxStack, mirtaxStackTop, dosStartStack
+mirtaxStack:
+  .skip 3584
+mirtaxStackTop:
+  .set dosStartStack, mirtaxStackTop - ENTRY_RESERVE
+
+  .section .data.mirtax_entry, "aw"
+  .globl dosEntryFrame
+dosEntryFrame:
+  .word 0
+caller_ss:
+  .word 0
+caller_sp:
+  .word 0
+caller_si:
+  .word 0
+caller_ds:
+  .word 0
