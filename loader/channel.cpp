@@ -253,6 +253,13 @@ void uninstallChannel() {
 uint8_t hookedInterrupt() {
   return hooked;
 }
+bool vectorStillOurs() {
+  if (!installed) return false;
+  pc::Regs r;
+  r.ax = uint16_t(0x3500 | hooked);
+  machine().interrupt(0x21, r);
+  return pc::FarPtr{r.es, r.bx} == entry;
+}
 pc::FarPtr savedVector() {
   return saved;
 }

@@ -48,6 +48,10 @@ void installChannel(ChannelVariant variant, const ChannelPlacement& placement);
 void uninstallChannel();
 
 uint8_t hookedInterrupt();
+// Whether the hooked vector still holds the handler's entry (DOS 35h): when
+// another program has taken the interrupt over since, it chains to the
+// handler, and the loader must not leave.
+bool vectorStillOurs();
 pc::FarPtr savedVector();
 pc::FarPtr handlerEntry();
 uint16_t leadInLocation();

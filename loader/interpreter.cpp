@@ -109,8 +109,21 @@ Flow probe(Command&, std::string_view) {
   return Flow::done;
 }
 
+// "interrupt 10H" or "interrupt 17H": the vector the channel hooked.
+void writeTakenOver() {
+  const uint8_t n = hookedInterrupt();
+  const char digits[] = {char('0' + (n >> 4)), char("0123456789ABCDEF"[n & 0x0F])};
+  writeText("cannot be removed: interrupt ");
+  writeText({digits, sizeof digits});
+  writeLine("H was taken over by another program");
+}
+
 Flow terminateLoader(Command&, std::string_view) {
   writeLine("");
+  if (!vectorStillOurs()) {
+    writeTakenOver();
+    return Flow::done;
+  }
   writeLine(kRemoved);
   machine().tone(1000, 50);
   clearResultArea();

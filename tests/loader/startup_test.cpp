@@ -230,6 +230,63 @@ TEST_F(Startup, TerminateCommandRemovesTheLoader) {
   EXPECT_FALSE(residentCopyFound());
 }
 
+// A program hooked the interrupt after the loader and chains to it: freeing
+// the loader would leave that program calling into released memory, so the
+// loader says so and stays.
+TEST_F(Startup, TerminateRefusesWhenAnotherProgramTookTheInterruptOver) {
+  struct Variant {
+    const char* options;
+    uint8_t interrupt;
+    uint16_t function;  // AH of the call that writes one character
+    const char* message;
+  };
+  const Variant variants[] = {
+      {"", 0x10, 0x0E00, "cannot be removed: interrupt 10H was taken over by another program"},
+      {"/I=LPT", 0x17, 0x0000,
+       "cannot be removed: interrupt 17H was taken over by another program"},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.options);
+    LoaderMachine machine;
+    pc::Pc& pc = machine.pc();
+    setMachine(pc);
+    std::optional<uint16_t> psp = pc.dos().createProcess("C:\MIRTAX.COM", v.options);
+    ASSERT_TRUE(psp);
+    ASSERT_TRUE(pc.dos().runProcess(*psp, [](pc::Pc&) { return startLoader(executeCommand); })
+                    .resident);
+    const pc::FarPtr loaderEntry = pc.vector(v.interrupt);
+    const uint8_t n = v.interrupt;
+    const pc::FarPtr other = pc.addHandler([&pc, loaderEntry](pc::Regs& r) {
+      pc.callFar(loaderEntry, r);
+    });
+    pc.setVector(n, other);
+
+    std::optional<uint16_t> app = pc.dos().createProcess("C:\APP.COM", "");
+    ASSERT_TRUE(app);
+    pc::ProcessResult result = pc.dos().runProcess(*app, [&v](pc::Pc& p) {
+      for (char c : std::string("\xFF\xFFTERMINATE MIRTAX/")) {
+        pc::Regs r;
+        r.ax = uint16_t(v.function | uint8_t(c));
+        p.interrupt(v.interrupt, r);
+      }
+      return 7;
+    });
+    EXPECT_EQ(result.code, 7);
+    EXPECT_EQ(pc.vector(n), other);
+    EXPECT_EQ(machine.memory().word(uint16_t(*psp - 1), kMcbOwner), *psp);
+    bool said = false;
+    for (int row = 1; row <= 25; ++row)
+      if (machine.text(row).find(v.message) != std::string::npos) said = true;
+    EXPECT_TRUE(said);
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(machine.text(row).find("now removed"), std::string::npos) << row;
+    // Still resident and still answering through the other program's hook.
+    EXPECT_FALSE(terminationRequested());
+    uninstallChannel();
+    setMachine(lm.pc());
+  }
+}
+
 TEST_F(Startup, CriticalErrorReportNamesTheFailureAndEndsTheProgram) {
   const pc::FarPtr bios = lm.pc().vector(0x10);
   start("");
