@@ -3,11 +3,11 @@
 # exceptions or RTTI, laid out by platform/dos/com.ld at offset 100h.
 #
 #   add_dos_com(TARGET OUTPUT file.COM SOURCES src... [INCLUDE_DIRS dir...]
-#               [START start.S] [FLAGS flag...])
+#               [START start.S] [LINKER_SCRIPT file.ld] [FLAGS flag...])
 #
 # SOURCES are C++ (.cpp) or assembly (.S) files. START is the start code,
 # platform/dos/com_start.S unless given; platform/dos/runtime.cpp is always
-# linked. DOS_COM_AVAILABLE says whether the compiler can do it; without it
+# linked. LINKER_SCRIPT is platform/dos/com.ld unless given. DOS_COM_AVAILABLE says whether the compiler can do it; without it
 # add_dos_com does nothing.
 
 find_program(DOS_CXX NAMES g++)
@@ -37,7 +37,7 @@ function(add_dos_com target)
   if(NOT DOS_COM_AVAILABLE)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 COM "" "OUTPUT;START" "SOURCES;INCLUDE_DIRS;FLAGS")
+  cmake_parse_arguments(PARSE_ARGV 1 COM "" "OUTPUT;START;LINKER_SCRIPT" "SOURCES;INCLUDE_DIRS;FLAGS")
   if(NOT COM_START)
     set(COM_START ${CMAKE_SOURCE_DIR}/platform/dos/com_start.S)
   endif()
@@ -63,6 +63,9 @@ function(add_dos_com target)
     list(APPEND objects ${object})
   endforeach()
   set(linker_script ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
+  if(COM_LINKER_SCRIPT)
+    set(linker_script ${COM_LINKER_SCRIPT})
+  endif()
   add_custom_command(
     OUTPUT ${COM_OUTPUT}
     COMMAND ${DOS_CXX} -m16 -nostdlib -static -Wl,-T,${linker_script} -Wl,--gc-sections

@@ -359,12 +359,15 @@ int startLoader(CommandProcedure interpreter, const BlockLayout& layout) {
   ensureTextMode();
   resetScreenDefaults();
   resetMenuSettings();
-  const uint16_t behindBlock = uint16_t(loaderPsp + blockParagraphs(loaderPsp));
-  buildPageTable(behindBlock);
+  const StartOptions options = readOptions(line.view());
+  // The mode-7 page buffers lie behind what is kept: the whole block while
+  // a child runs, the resident part once installed.
+  const uint16_t kept = options.child ? blockParagraphs(loaderPsp)
+                                      : std::min(blockParagraphs(loaderPsp), layout.residentParagraphs);
+  buildPageTable(uint16_t(loaderPsp + kept));
   pageReserve = colourMode() ? 0 : kMonoPageReserve;
   switches().firstCommand = true;
 
-  const StartOptions options = readOptions(line.view());
   const ChannelVariant variant = options.printer ? ChannelVariant::printer : ChannelVariant::video;
   const ChannelPlacement placement = placementFor(loaderPsp, layout);
   setInterpreter(interpreter);
@@ -386,7 +389,7 @@ int startLoader(CommandProcedure interpreter, const BlockLayout& layout) {
 
   installChannel(variant, placement);
   showInstallationScreen();
-  stayResident(uint16_t(blockParagraphs(loaderPsp) + pageReserve));
+  stayResident(uint16_t(kept + pageReserve));
   return 0;
 }
 

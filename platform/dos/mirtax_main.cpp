@@ -1,6 +1,7 @@
 // MIRTAX.COM: the resident screen loader as a real-mode DOS program. Its
 // handler entry (mirtax_entry.S), its stack and its work area lie in the
-// program image; everything up to the end of its data stays resident.
+// program image; everything up to the end of its data stays resident, the
+// code and data that only start-up and child mode use lie behind (mirtax.ld).
 #include <cstdint>
 
 #include "loader/interpreter.h"
@@ -11,6 +12,7 @@
 extern "C" {
 void mirtaxVectorEntry();
 extern uint8_t mirtaxStackTop[];
+extern uint8_t __resident_end[];
 extern uint8_t __program_end[];
 }
 
@@ -37,6 +39,7 @@ extern "C" int dosMain() {
   layout.stackParagraph = 0;
   layout.stackTop = offsetOf(mirtaxStackTop);
   layout.paragraphs = uint16_t((offsetOf(__program_end) + 15) / 16);
+  layout.residentParagraphs = uint16_t(offsetOf(__resident_end) / 16);
   layout.startRequest = offsetOf(startRequest);
   return mirtax::startLoader(mirtax::executeCommand, layout);
 }

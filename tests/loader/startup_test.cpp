@@ -250,7 +250,7 @@ TEST_F(Startup, TerminateRefusesWhenAnotherProgramTookTheInterruptOver) {
     LoaderMachine machine;
     pc::Pc& pc = machine.pc();
     setMachine(pc);
-    std::optional<uint16_t> psp = pc.dos().createProcess("C:\MIRTAX.COM", v.options);
+    std::optional<uint16_t> psp = pc.dos().createProcess("C:\\MIRTAX.COM", v.options);
     ASSERT_TRUE(psp);
     ASSERT_TRUE(pc.dos().runProcess(*psp, [](pc::Pc&) { return startLoader(executeCommand); })
                     .resident);
@@ -261,7 +261,7 @@ TEST_F(Startup, TerminateRefusesWhenAnotherProgramTookTheInterruptOver) {
     });
     pc.setVector(n, other);
 
-    std::optional<uint16_t> app = pc.dos().createProcess("C:\APP.COM", "");
+    std::optional<uint16_t> app = pc.dos().createProcess("C:\\APP.COM", "");
     ASSERT_TRUE(app);
     pc::ProcessResult result = pc.dos().runProcess(*app, [&v](pc::Pc& p) {
       for (char c : std::string("\xFF\xFFTERMINATE MIRTAX/")) {
