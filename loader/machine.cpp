@@ -1,25 +1,21 @@
 #include "loader/machine.h"
 
-#include <cassert>
-
 #include "platform/layout.h"
 
 namespace mirtax {
 
+namespace detail {
+pc::Pc* currentMachine = nullptr;
+}
+
 namespace {
-pc::Pc* current = nullptr;
 // Until start-up names the loader's own data, the EGA graphics memory, which
 // no text mode uses.
 pc::FarPtr work{pc::layout::memoryTop, 0};
 }  // namespace
 
-pc::Pc& machine() {
-  assert(current && "setMachine() must come first");
-  return *current;
-}
-
 void setMachine(pc::Pc& pc) {
-  current = &pc;
+  detail::currentMachine = &pc;
 }
 
 pc::FarPtr workArea() {

@@ -3,6 +3,7 @@
 // anything else, as a DOS program has the one machine and data segment it
 // runs in.
 #pragma once
+#include <cassert>
 #include <cstdint>
 
 #include "platform/pc.h"
@@ -10,7 +11,15 @@
 
 namespace mirtax {
 
-pc::Pc& machine();
+// Inline: every memory access goes through it, and on DOS, where the machine
+// has no state, the compiler then drops it altogether.
+namespace detail {
+extern pc::Pc* currentMachine;
+}
+inline pc::Pc& machine() {
+  assert(detail::currentMachine && "setMachine() must come first");
+  return *detail::currentMachine;
+}
 void setMachine(pc::Pc& pc);
 
 // At least workAreaBytes bytes of PC memory owned by the loader: a file name

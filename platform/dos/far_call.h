@@ -6,11 +6,15 @@
 
 #include "platform/registers.h"
 
+// The assembly routines take their arguments on the stack, whatever
+// register convention the compiled code uses.
+#define DOS_STACK_ARGS __attribute__((regparm(0)))
+
 extern "C" {
 // `int n` with the registers of `regs`; the results go back into it.
-void dosInterrupt(uint32_t n, pc::Regs* regs);
+DOS_STACK_ARGS void dosInterrupt(uint32_t n, pc::Regs* regs);
 // pushf and a far call to `packed` (segment in the high word).
-void dosCallFar(uint32_t packed, pc::Regs* regs);
+DOS_STACK_ARGS void dosCallFar(uint32_t packed, pc::Regs* regs);
 
 // While the program's code waits in a call out, the stack pointer below
 // which an interrupt entry from a foreign stack may build its frame; 0 when
@@ -20,7 +24,7 @@ extern uint16_t dosOutgoingSp;
 extern uint16_t dosEntryFrame;
 // Drops the interrupt entry call under way: back to its caller with the
 // registers the handler has left in the record. Does not return.
-[[noreturn]] void dosAbandonEntry();
+[[noreturn]] DOS_STACK_ARGS void dosAbandonEntry();
 // What the interrupt entry calls with the caller's registers.
-void dosVectorEntry(pc::Regs* regs);
+DOS_STACK_ARGS void dosVectorEntry(pc::Regs* regs);
 }

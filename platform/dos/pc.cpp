@@ -29,7 +29,7 @@ bool endsTheProcess(uint8_t n, const pc::Regs& r) {
 
 }  // namespace
 
-extern "C" void dosVectorEntry(pc::Regs* regs) {
+extern "C" DOS_STACK_ARGS void dosVectorEntry(pc::Regs* regs) {
   if (installedHandler) installedHandler(*regs);
 }
 
