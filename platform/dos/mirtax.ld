@@ -44,6 +44,7 @@ SECTIONS {
     *(.rodata .rodata.*)
     *(.data .data.*)
   }
+  .start_stack (NOLOAD) : { KEEP(*(.mirtax_start_stack)) }
   __program_end = .;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

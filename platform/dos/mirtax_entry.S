@@ -8,10 +8,11 @@
 // (dosCallFar) or returns at once. Back here, the record's registers and
 // flags go to the caller.
 //
-// The stack: an entry on the loader's own stack (its own output, or a start-up
-// call) goes on below the caller's stack pointer; an entry from another stack
-// starts below the point where the loader's code waits in a call out (child
-// mode, DOS calls of a command), or else below the top of the loader's stack.
+// The stack: an entry on a stack of the loader's segment (its own output, or a
+// start-up call) goes on below the caller's stack pointer; an entry from
+// another stack starts below the point where a command waits in a call out
+// (a DOS call that writes to the screen), or else below the top of the
+// loader's stack.
 // Every start keeps kEntryReserve bytes free above it: the channel copies the
 // caller's registers and stack words there, and a service called by the
 // loader may have pushed its own words there before changing stacks.
@@ -50,8 +51,11 @@ mirtaxVectorEntry:
   jmp 3f
 1:
   movw %cs:dosOutgoingSp, %bx
-  testw %bx, %bx
-  jnz 3f
+  cmpw $mirtaxStack + ENTRY_RESERVE + 512, %bx
+  jb 2f
+  cmpw $mirtaxStackTop, %bx
+  jbe 3f
+2:
   movw $mirtaxStackTop, %bx
 3:
   subw $ENTRY_RESERVE, %bx
@@ -138,13 +142,19 @@ dosAbandonEntry:
   movw %cs:dosEntryFrame, %sp
   jmp entry_return
 
-  // The loader's own stack; start-up runs on it too, below the reserve.
+  // The loader's own stack, for its commands.
   .section .bss.mirtax_stack, "aw", @nobits
-  .globl mirtaxStack, mirtaxStackTop, dosStartStack
+  .globl mirtaxStack, mirtaxStackTop
 mirtaxStack:
   .skip 3584
 mirtaxStackTop:
-  .set dosStartStack, mirtaxStackTop - ENTRY_RESERVE
+
+  // Start-up and child mode run on a stack of their own, behind the resident
+  // part (mirtax.ld), so that a child's commands find the loader's stack free.
+  .section .mirtax_start_stack, "aw", @nobits
+  .globl dosStartStack
+  .skip 4096
+dosStartStack:
 
   .section .data.mirtax_entry, "aw"
   .globl dosEntryFrame
