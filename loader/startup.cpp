@@ -362,8 +362,9 @@ int startLoader(CommandProcedure interpreter, const BlockLayout& layout) {
   const StartOptions options = readOptions(line.view());
   // The mode-7 page buffers lie behind what is kept: the whole block while
   // a child runs, the resident part once installed.
-  const uint16_t kept = options.child ? blockParagraphs(loaderPsp)
-                                      : std::min(blockParagraphs(loaderPsp), layout.residentParagraphs);
+  const uint16_t kept = options.child
+                            ? blockParagraphs(loaderPsp)
+                            : std::min(blockParagraphs(loaderPsp), layout.residentParagraphs);
   buildPageTable(uint16_t(loaderPsp + kept));
   pageReserve = colourMode() ? 0 : kMonoPageReserve;
   switches().firstCommand = true;

@@ -28,13 +28,13 @@ static_assert(workArea + workAreaBytes <= stackParagraph * 16, "work area overla
 struct BlockLayout {
   uint16_t handlerEntry = programLayout::handlerEntry;      // offset
   uint16_t workArea = programLayout::workArea;              // offset
-  uint16_t stackParagraph = programLayout::stackParagraph;  // the stack's segment
+  uint16_t stackParagraph = programLayout::stackParagraph;  // stack segment - prefix
   uint16_t stackTop = programLayout::stackBytes;            // offset in that segment
   uint16_t paragraphs = programLayout::paragraphs;          // what the block keeps
   // What stays resident (at most `paragraphs`): code and data that only
   // start-up and child mode use may lie behind it and be given back.
   uint16_t residentParagraphs = programLayout::paragraphs;
-  uint16_t startRequest = programLayout::startRequest;      // offset in the stack segment
+  uint16_t startRequest = programLayout::startRequest;  // offset in the stack segment
 };
 
 struct StartOptions {

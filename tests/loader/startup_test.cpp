@@ -252,13 +252,12 @@ TEST_F(Startup, TerminateRefusesWhenAnotherProgramTookTheInterruptOver) {
     setMachine(pc);
     std::optional<uint16_t> psp = pc.dos().createProcess("C:\\MIRTAX.COM", v.options);
     ASSERT_TRUE(psp);
-    ASSERT_TRUE(pc.dos().runProcess(*psp, [](pc::Pc&) { return startLoader(executeCommand); })
-                    .resident);
+    ASSERT_TRUE(
+        pc.dos().runProcess(*psp, [](pc::Pc&) { return startLoader(executeCommand); }).resident);
     const pc::FarPtr loaderEntry = pc.vector(v.interrupt);
     const uint8_t n = v.interrupt;
-    const pc::FarPtr other = pc.addHandler([&pc, loaderEntry](pc::Regs& r) {
-      pc.callFar(loaderEntry, r);
-    });
+    const pc::FarPtr other =
+        pc.addHandler([&pc, loaderEntry](pc::Regs& r) { pc.callFar(loaderEntry, r); });
     pc.setVector(n, other);
 
     std::optional<uint16_t> app = pc.dos().createProcess("C:\\APP.COM", "");
