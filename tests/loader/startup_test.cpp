@@ -316,5 +316,35 @@ TEST_F(MonoStartup, KeepsThePageBuffersBehindTheBlock) {
   EXPECT_EQ(lm.text(9, 2, 18), " Video Card: MONO");
 }
 
+// A program image whose start-up code lies behind the resident part: going
+// resident keeps only that part (and, in mode 7, the page buffers right
+// behind it, where the start-up code was).
+struct GivenBack {
+  pc::Adapter adapter;
+  uint16_t reserve;
+};
+
+TEST(StartupGivingBack, KeepsTheResidentPartAndThePagesBehindIt) {
+  for (GivenBack c : {GivenBack{pc::Adapter::ega, 0}, GivenBack{pc::Adapter::mono, 768}}) {
+    SCOPED_TRACE(c.reserve);
+    LoaderMachine lm(c.adapter);
+    std::optional<uint16_t> psp = lm.pc().dos().createProcess("C:\\MIRTAX.COM", "");
+    ASSERT_TRUE(psp);
+    pc::ProcessResult result = lm.pc().dos().runProcess(*psp, [](pc::Pc&) {
+      BlockLayout layout;
+      layout.residentParagraphs = uint16_t(programLayout::paragraphs - 0x40);
+      return startLoader(executeCommand, layout);
+    });
+    EXPECT_TRUE(result.resident);
+    const uint16_t resident = programLayout::paragraphs - 0x40;
+    EXPECT_EQ(lm.memory().word(uint16_t(*psp - 1), kMcbSize), resident + c.reserve);
+    if (c.reserve) {
+      EXPECT_EQ(pageAddress(1), (pc::FarPtr{uint16_t(*psp + resident), 0}));
+      EXPECT_EQ(pageAddress(3), (pc::FarPtr{uint16_t(*psp + resident), 0x2000}));
+    }
+    uninstallChannel();
+  }
+}
+
 }  // namespace
 }  // namespace mirtax
