@@ -17,9 +17,14 @@
   .set R_ES, 16
   .set R_FLAGS, 24
 
+// The number or target is kept in the code segment until the call: with
+// interrupts off, so that no interrupt handler that calls out itself can
+// change it in between. The caller's interrupt flag comes back on return.
   .globl dosInterrupt
 dosInterrupt:
   movl 4(%esp), %eax
+  pushfw
+  cli
   movb %al, %cs:interrupt_number
   movb $0, %cs:call_kind
   jmp call_out
@@ -27,6 +32,8 @@ dosInterrupt:
   .globl dosCallFar
 dosCallFar:
   movl 4(%esp), %eax
+  pushfw
+  cli
   movl %eax, %cs:far_target
   movb $1, %cs:call_kind
   // fall through
@@ -36,7 +43,7 @@ call_out:
   pushl %ebx
   pushl %esi
   pushl %edi
-  movl 24(%esp), %ebx           // the record (4 pushes, return, first argument)
+  movl 26(%esp), %ebx           // the record (4 pushes, flags, return, first argument)
   pushw %bx
   // An interrupt entry from a foreign stack while this call is out builds
   // its frame below here (the previous value comes back on return).
@@ -94,6 +101,7 @@ interrupt_number:
   popl %esi
   popl %ebx
   popl %ebp
+  popfw
   retl
 
   .section .data.dos_far_call, "aw"

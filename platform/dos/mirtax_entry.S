@@ -40,6 +40,9 @@ mirtaxVectorEntry:
   .byte 0xEB, 0x07, 0x06
   .ascii "MIRTAX"
   .byte 0x3C, 0xFF             // cmp al, FFh: the lead-in character
+  // A caller that chains with pushf and a far call may come with interrupts
+  // on; the switch below uses words in the code segment.
+  cli
   pushw %ax
   pushw %bx
   movw %ss, %ax
