@@ -3,7 +3,7 @@
    gives them back (__resident_end marks the end of what stays). Template and
    inline functions (COMDAT copies, which the linker may take from any
    object) and the pieces of start-up that the resident removal runs stay
-   with the resident code. */
+   with the resident code (the command-line reader has none). */
 OUTPUT_FORMAT(binary)
 ENTRY(_start)
 SECTIONS {
@@ -14,12 +14,14 @@ SECTIONS {
                  *platform_dos_mirtax_main.cpp.o) *(.text .text.*)
     *loader_startup.cpp.o(.text._ZN6mirtax12removeLoaderEv .text._ZN6mirtax12_GLOBAL__N_13dos*
                           .text._ZN6mirtax12_GLOBAL__N_15video*)
-    *(.text._ZNSt* .text._ZNKSt* .text._ZN2pc* .text._ZNK2pc*)
+    EXCLUDE_FILE(*platform_command_line.cpp.o) *(.text._ZNSt* .text._ZNKSt* .text._ZN2pc*
+                                                   .text._ZNK2pc*)
   }
   .rodata : {
     EXCLUDE_FILE(*loader_startup.cpp.o *loader_child.cpp.o *platform_command_line.cpp.o
                  *platform_dos_mirtax_main.cpp.o) *(.rodata .rodata.*)
-    *(.rodata._ZNSt* .rodata._ZNKSt* .rodata._ZN2pc* .rodata._ZNK2pc*)
+    EXCLUDE_FILE(*platform_command_line.cpp.o) *(.rodata._ZNSt* .rodata._ZNKSt* .rodata._ZN2pc*
+                                                   .rodata._ZNK2pc*)
   }
   .init_array : {
     __init_array_start = .;
@@ -44,7 +46,7 @@ SECTIONS {
     *(.rodata .rodata.*)
     *(.data .data.*)
   }
-  .start_stack (NOLOAD) : { KEEP(*(.mirtax_start_stack)) }
+  .start_stack (NOLOAD) : { *(.mirtax_start_data) KEEP(*(.mirtax_start_stack)) }
   __program_end = .;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

@@ -20,8 +20,9 @@ namespace {
 
 // The work area: names and transfers of the loader's DOS calls.
 alignas(16) uint8_t workArea[mirtax::workAreaBytes];
-// The start request of child mode, apart from the stack the start-up runs on.
-alignas(16) uint8_t startRequest[0x100];
+// The start request of child mode, apart from the stack the start-up runs
+// on, and like it behind the resident part (mirtax.ld).
+alignas(16) __attribute__((section(".mirtax_start_data"))) uint8_t startRequest[0x100];
 
 pc::Pc machine;
 
