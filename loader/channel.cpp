@@ -18,6 +18,7 @@ pc::FarPtr saved;
 pc::FarPtr entry;
 ChannelPlacement placement;
 bool installed = false;
+bool uninstallPending = false;
 
 std::array<char, commandBufferSize> buffer{};
 uint16_t count = 0;
@@ -133,6 +134,8 @@ void executeCommand(pc::Regs& r) {
   loadRecord(r);
   restoreCallerStack(r);
   r.flags = uint16_t(callerFlags | pc::flag::interrupt);
+  // After the caller's words are back: the copy may cover the vector table.
+  if (uninstallPending) uninstallChannel();
 }
 
 // State 3 (video) or 2 (printer): store the character or finish the command.
@@ -218,6 +221,7 @@ void installChannel(ChannelVariant variant, const ChannelPlacement& where) {
   state = 0;
   busy = false;
   terminate = false;
+  uninstallPending = false;
   clearCommand();
   hooked = variant == ChannelVariant::video ? 0x10 : 0x17;
 
@@ -248,6 +252,11 @@ void uninstallChannel() {
   machine().interrupt(0x21, r);
   machine().removeHandler(entry);
   installed = false;
+  uninstallPending = false;
+}
+
+void uninstallAfterThisCall() {
+  uninstallPending = true;
 }
 
 uint8_t hookedInterrupt() {

@@ -46,6 +46,9 @@ void setRemoval(CommandProcedure removal);
 void installChannel(ChannelVariant variant, const ChannelPlacement& placement);
 // Puts the saved vector back (DOS 25h) and drops the handler.
 void uninstallChannel();
+// Uninstalls the channel once the call now running has given the caller its
+// registers and stack back (the removal in child mode, which returns).
+void uninstallAfterThisCall();
 
 uint8_t hookedInterrupt();
 // Whether the hooked vector still holds the handler's entry (DOS 35h): when

@@ -343,6 +343,13 @@ void removeLoader() {
   machine().interrupt(0x20, r);
 }
 
+// In child mode the loader's process is waiting in DOS for the child, and
+// its block holds the code the child returns to: the command only unhooks
+// the loader, which ends, and frees its block, when the child has ended.
+void unhookDuringChild() {
+  uninstallAfterThisCall();
+}
+
 int startLoader(CommandProcedure interpreter, const BlockLayout& layout) {
   loaderPsp = currentPsp();
   const CommandLine line = commandLineOf(loaderPsp);
@@ -372,7 +379,7 @@ int startLoader(CommandProcedure interpreter, const BlockLayout& layout) {
   const ChannelVariant variant = options.printer ? ChannelVariant::printer : ChannelVariant::video;
   const ChannelPlacement placement = placementFor(loaderPsp, layout);
   setInterpreter(interpreter);
-  setRemoval(removeLoader);
+  setRemoval(options.child ? unhookDuringChild : removeLoader);
 
   if (residentCopyFound()) {
     if (!options.silent) writeLine("LUMENIX MIRTAX Utility is already resident.");

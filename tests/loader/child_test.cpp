@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/interpreter.h"
 #include "loader/startup.h"
 #include "tests/loader/loader_test_machine.h"
 
@@ -158,6 +159,36 @@ TEST(ChildModeEnd, TheLoaderEndsWithTheChildsStatusAndKeepsTheScreen) {
     EXPECT_EQ(status, c.status) << c.line;
     EXPECT_TRUE(lm.pc().keepsScreenAfterEnd()) << c.line;
   }
+}
+
+// While the child runs, the loader's process waits in DOS for it: the
+// terminate command unhooks the loader and says so, but the block stays the
+// loader's until the child has ended and the loader ends with it.
+TEST(ChildModeEnd, TerminateWhileTheChildRunsUnhooksAndLetsTheChildFinish) {
+  LoaderMachine lm;
+  const pc::FarPtr bios = lm.pc().vector(0x10);
+  std::optional<uint16_t> psp = lm.pc().dos().createProcess(
+      "C:\\MIRTAX.COM", "/C=\"printf '\\377\\377*TV/';echo after;exit 3\"");
+  ASSERT_TRUE(psp);
+  const uint16_t loader = *psp;
+  uint16_t ownerAfterTerminate = 0;
+  pc::ProcessResult result = lm.pc().dos().runProcess(loader, [&](pc::Pc&) {
+    int code = startLoader(executeCommand);
+    ownerAfterTerminate = lm.memory().word(uint16_t(loader - 1), 1);
+    return code;
+  });
+  uninstallChannel();
+  EXPECT_EQ(result.code, 3);
+  EXPECT_FALSE(result.resident);
+  EXPECT_EQ(ownerAfterTerminate, loader);
+  EXPECT_EQ(lm.pc().vector(0x10), bios);
+  bool removed = false, after = false;
+  for (int row = 1; row <= 25; ++row) {
+    if (lm.text(row).find("now removed from memory.") != std::string::npos) removed = true;
+    if (lm.text(row).find("after") != std::string::npos) after = true;
+  }
+  EXPECT_TRUE(removed);
+  EXPECT_TRUE(after);
 }
 
 TEST_F(ChildMode, CommandProcessorPathComesFromTheEnvironment) {
