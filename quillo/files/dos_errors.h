@@ -7,6 +7,7 @@ namespace quillo::dosError {
 
 constexpr uint16_t fileNotFound = 2;
 constexpr uint16_t pathNotFound = 3;
+constexpr uint16_t accessDenied = 5;
 constexpr uint16_t diskFull = 39;
 constexpr uint16_t fileExists = 80;
 

@@ -280,6 +280,22 @@ DosResult DosFiles::remove(std::string_view name) {
   return call(r);
 }
 
+DosResult DosFiles::makeDirectory(std::string_view name) {
+  pc::FarPtr at = PutName(0, name);
+  pc::Regs r;
+  r.ax = 0x3900;
+  r.ds = at.segment, r.dx = at.offset;
+  return call(r);
+}
+
+DosResult DosFiles::removeDirectory(std::string_view name) {
+  pc::FarPtr at = PutName(0, name);
+  pc::Regs r;
+  r.ax = 0x3A00;
+  r.ds = at.segment, r.dx = at.offset;
+  return call(r);
+}
+
 DosResult DosFiles::RenameCall(uint16_t function, std::string_view from, std::string_view to) {
   pc::FarPtr source = PutName(0, from);
   pc::FarPtr target = PutName(1, to);

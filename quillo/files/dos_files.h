@@ -129,6 +129,8 @@ class DosFiles {
   // The file's size; the position is left at the start.
   std::optional<uint32_t> size(uint16_t handle);
   DosResult remove(std::string_view name);
+  DosResult makeDirectory(std::string_view name);    // 39h
+  DosResult removeDirectory(std::string_view name);  // 3Ah, an empty one
   DosResult rename(std::string_view from, std::string_view to);
   // 5601h: `from` takes the place of `to` in one step, whether `to` exists
   // or not; `to` keeps its host name, permissions and links.

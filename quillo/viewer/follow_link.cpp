@@ -12,19 +12,17 @@ namespace quillo::viewer {
 
 namespace {
 
-constexpr uint8_t kBack = 0, kLastUserFunction = 200;
-constexpr uint8_t kCommandWaitNext = 246, kCommandNext = 247, kCommandWait = 248, kCommand = 249,
-                  kDosPrompt = 250;
-constexpr uint8_t kPrintAll = 252, kPrintCategory = 253, kPrintPage = 254;
+namespace fn = specialFunction;
+constexpr uint8_t kBack = fn::back, kLastUserFunction = fn::lastUser;
+constexpr uint8_t kCommandWaitNext = fn::commandWaitNext, kCommandNext = fn::commandNext,
+                  kCommandWait = fn::commandWait, kCommand = fn::command,
+                  kDosPrompt = fn::dosPrompt;
+constexpr uint8_t kPrintAll = fn::printAll, kPrintCategory = fn::printCategory,
+                  kPrintPage = fn::printPage;
 
-struct LinkFields {
-  uint8_t category = 0;
-  bool stacked = false;
-  uint8_t page = 0;
-  std::string_view command;  // inside the brackets
-};
+}  // namespace
 
-LinkFields FieldsOf(int link) {
+LinkFields LinkFieldsOf(int link) {
   const ViewerState& v = TheViewer();
   LinkFields fields;
   const size_t start = v.links[size_t(link - 1)].offset;
@@ -41,6 +39,8 @@ LinkFields FieldsOf(int link) {
   });
   return fields;
 }
+
+namespace {
 
 void WaitForKey() {
   Write("Any key to return..");
@@ -102,7 +102,7 @@ LinkOutcome FollowSelectedLink() {
   ViewerState& v = TheViewer();
   int link = SelectedLink();
   if (link == 0) return {};
-  LinkFields fields = FieldsOf(link);
+  LinkFields fields = LinkFieldsOf(link);
   if (fields.category == hlp::specialCategory) {
     LinkOutcome outcome = Special(fields.page, fields.command);
     v.stacking = fields.stacked && fields.page == kBack;

@@ -57,10 +57,7 @@ struct Renderer {
         for (int k = 0; k < item.count; ++k) character(item.value);
         break;
       case PageItem::Kind::frameMark:
-        if (draw) {
-          ShowImage(image, v.window, effect, item.value);
-          FramePause(item.value);
-        }
+        if (draw) show(item.value);
         unshown = false;
         effect = DisplayEffect::none;
         // The next frame's first line opens with a 13 of its own, which
@@ -84,6 +81,16 @@ struct Renderer {
         character(item.value);
         break;
     }
+  }
+
+  void show(uint8_t delay) {
+    if (v.frameSink) {
+      ShowImage(image, v.window, DisplayEffect::none, 0);
+      v.frameSink(FrameShown{delay, std::min(linksSeen, int(v.linkCount))});
+      return;
+    }
+    ShowImage(image, v.window, effect, delay);
+    FramePause(delay);
   }
 
   void setColour(uint8_t value) {
@@ -119,7 +126,11 @@ void ShowPage(uint16_t n, bool redraw) {
   if (redraw) DrawPageFrame(n);
   WalkPageBody(std::span(v.body).first(v.bodyLength),
                [&](const PageItem& item) { renderer.visit(item); });
-  if (redraw && renderer.unshown) ShowImage(renderer.image, v.window, renderer.effect, 0);
+  if (!redraw || !renderer.unshown) return;
+  if (v.frameSink)
+    renderer.show(0);
+  else
+    ShowImage(renderer.image, v.window, renderer.effect, 0);
 }
 
 }  // namespace quillo::viewer

@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -36,6 +37,17 @@ struct LinkPosition {
   uint8_t length = 0;           // cells drawn for the link's text
   pc::BoundedString<80> text;   // the link's visible characters
 };
+
+// A frame of a page that ShowPage has put on the screen: the frame's delay
+// byte and how many links of the link table have been drawn so far.
+struct FrameShown {
+  uint8_t delay = 0;
+  int linksDrawn = 0;
+};
+// Where ShowPage reports its frames instead of playing them: with a sink set,
+// each frame is shown at once (no display effect, no pause) and the sink is
+// called while the screen holds it. The help site captures pages this way.
+using FrameSink = std::function<void(const FrameShown&)>;
 
 // The three ways the workbench enters the viewer.
 enum class VisitKind : uint8_t { onlineHelp = 1, compiledFile = 2, anyFile = 3 };
@@ -89,6 +101,7 @@ struct ViewerState {
   std::optional<VisitKind> openKind;
   std::array<VisitState, 3> savedVisits{};
   uint8_t linesPerPrinterPage = 66;  // LinesPerPrinterPage()
+  FrameSink frameSink;               // empty: frames are played on the screen
 };
 
 ViewerState& TheViewer();

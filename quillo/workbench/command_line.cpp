@@ -15,7 +15,7 @@ bool isSeparator(char c) {
 }
 
 // The options, in the order they are tested: "/DR" before "/D".
-enum class Option { mono, usage, colours, helpFile, compileAndRun, compile };
+enum class Option { mono, usage, colours, helpFile, compileAndRun, compile, web };
 
 struct OptionEntry {
   std::string_view prefix;
@@ -30,6 +30,7 @@ constexpr OptionEntry kOptions[] = {
     {"/H", false, Option::helpFile},
     {"/DR", false, Option::compileAndRun},
     {"/D", false, Option::compile},
+    {"/W", false, Option::web},
 };
 
 const OptionEntry* findOption(std::string_view upper) {
@@ -50,6 +51,16 @@ void setHelpFile(StartupOptions& options, std::string_view name) {
   bool whole = options.helpFile.assign(name);
   if (name.find('.') == std::string_view::npos) whole = options.helpFile.append(".HLP") && whole;
   if (!whole) refuseLongName(options, name);
+}
+
+// "/W" alone or "/W=FOLDER", the folder as written.
+void setWebFolder(StartupOptions& options, std::string_view parameter) {
+  options.fromDos = FromDos::web;
+  options.webFolder.clear();
+  std::string_view rest = parameter.substr(2);
+  if (!rest.starts_with('=')) return;
+  rest.remove_prefix(1);
+  if (!options.webFolder.assign(rest)) refuseLongName(options, rest);
 }
 
 }  // namespace
@@ -96,6 +107,9 @@ void ParseCommandLine(const std::vector<std::string>& parameters, StartupOptions
         break;
       case Option::compile:
         options.fromDos = FromDos::compile;
+        break;
+      case Option::web:
+        setWebFolder(options, parameter);
         break;
     }
   }

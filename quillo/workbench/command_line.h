@@ -8,6 +8,8 @@
 //             no "."
 //   /DR...    compile and run from DOS
 //   /D...     compile from DOS
+//   /W[=DIR]  compile from DOS (or take a help file as it is) and write it as
+//             a web site into DIR
 //   other /.. ignored
 // A parameter that does not begin with "/" is the main file name, taken as
 // written. A file name longer than a FileName holds is refused, not cut. So is one that does begin
@@ -53,13 +55,15 @@ void LoadColourList(const ColourList& list, bool monoForced);
 
 inline constexpr std::string_view kProgramTitle = " The Quillo 4.1 ";
 
-inline constexpr std::array<std::string_view, 15> kUsageLines = {
+inline constexpr std::array<std::string_view, 17> kUsageLines = {
     "quillo fn /? /m /h /c#:#:#:#:#:#:#:#:#:#:#:#:#:#",
     "",
     "fn    = File name to edit on entry",
     "/?    = Write this info and terminate",
     "/d    = Compile from DOS command line. \"fn\" must be specified.",
     "/dr   = Compile and run from DOS command line. Specify \"fn\".",
+    "/w... = Compile \"fn\" (or take fn.HLP) and write it as a web site into",
+    "        folder /w=dir (default: a folder named after the help file)",
     "/m    = Use the mono set of colors, even if a color card is found",
     "/h... = Default name of on-line Help file. eg. /h\\quillo\\quillo.hlp",
     "/c... = Specify up to 14 colors for:",
@@ -80,7 +84,7 @@ void WriteUsage(uint8_t attribute);
 
 // --- The parameters ---------------------------------------------------------
 
-enum class FromDos : uint8_t { no, compile, compileAndRun };
+enum class FromDos : uint8_t { no, compile, compileAndRun, web };
 
 inline constexpr std::string_view kDefaultHelpFile = "QUILLO.HLP";
 
@@ -90,6 +94,7 @@ struct StartupOptions {
   ColourList colours = DefaultColours(false);  // the caller presets the set for the display
   bool mono = false;
   FromDos fromDos = FromDos::no;
+  pc::FileName webFolder;  // "/W=": the site's folder as written; empty for the default
   bool usage = false;  // "/?" was met
   // Why the workbench cannot start with this command line (a file name longer
   // than it holds would open another file); empty when it can.

@@ -19,6 +19,7 @@
 #include "quillo/workbench/main_menu.h"
 #include "quillo/workbench/screen.h"
 #include "quillo/workbench/shell_state.h"
+#include "quillo/workbench/web_from_dos.h"
 
 namespace quillo {
 
@@ -96,6 +97,7 @@ int StartWorkbench() {
     ShowTitleWindow();
     ReadKeyCode();
   }
+  if (options.fromDos == FromDos::web) return WebFromDos(options, startAttribute);
   if (options.fromDos != FromDos::no) return CompileFromDos(options, startAttribute);
 
   ShellDefaults();

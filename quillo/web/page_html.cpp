@@ -1,0 +1,253 @@
+#include "quillo/web/page_html.h"
+
+#include <algorithm>
+#include <array>
+
+#include "quillo/web/html_text.h"
+
+namespace quillo::web {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+std::string HexByte(uint8_t value) {
+  return {kHexUpper[value >> 4], kHexUpper[value & 15]};
+}
+
+void AppendAttribute(std::string& out, std::string_view name, std::string_view utf8Value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendEscaped(out, utf8Value);
+  out += '"';
+}
+
+void AppendNumber(std::string& out, std::string_view name, long value) {
+  AppendAttribute(out, name, std::to_string(value));
+}
+
+// The opening tag of a link's element over its cells.
+void OpenLink(std::string& out, const WebLink& link, int number, const std::string& classes) {
+  const bool anchor = link.kind == WebLinkKind::page || link.kind == WebLinkKind::print;
+  out += anchor ? "<a class=\"link " : "<span class=\"link ";
+  if (link.kind == WebLinkKind::dos) out += "dos ";
+  out += classes;
+  out += '"';
+  switch (link.kind) {
+    case WebLinkKind::page:
+      AppendAttribute(out, "href", link.href);
+      break;
+    case WebLinkKind::print:
+      out += " href=\"#\" data-special=\"print\"";
+      break;
+    case WebLinkKind::dos:
+      out += " data-special=\"dos\" title=\"Not available on the web: ";
+      AppendEscapedGlyphs(out, link.command);
+      out += '"';
+      break;
+    case WebLinkKind::none:
+      out += " data-special=\"none\"";
+      break;
+  }
+  AppendNumber(out, "data-link", number);
+  AppendNumber(out, "data-row", link.row);
+  AppendNumber(out, "data-col", link.column);
+  AppendNumber(out, "data-len", link.length);
+  out += " tabindex=\"-1\">";
+}
+
+void CloseLink(std::string& out, const WebLink& link) {
+  out += link.kind == WebLinkKind::page || link.kind == WebLinkKind::print ? "</a>" : "</span>";
+}
+
+// One screen row of a frame: runs of cells with the same classes, the cells
+// of a link inside its element. A cell belongs to the last link drawn over it.
+void AppendRow(std::string& out, const WebPage& page, const WebFrame& frame, int row) {
+  std::array<int, kScreenColumns + 2> owner{};
+  const int drawn = std::min<int>(frame.linksDrawn, int(page.links.size()));
+  bool emptyLinks = false;
+  for (int k = 1; k <= drawn; ++k) {
+    const WebLink& l = page.links[size_t(k - 1)];
+    if (l.row != row) continue;
+    if (l.length == 0) emptyLinks = true;
+    for (int c = l.column; c < l.column + l.length && c <= kScreenColumns; ++c)
+      if (c >= 1) owner[size_t(c)] = k;
+  }
+  out += "<div class=\"row\">";
+  int column = 1;
+  while (column <= kScreenColumns) {
+    if (emptyLinks)
+      for (int k = 1; k <= drawn; ++k) {
+        const WebLink& l = page.links[size_t(k - 1)];
+        if (l.row == row && l.length == 0 && l.column == column) {
+          OpenLink(out, l, k, CellClasses(frame.at(row, column), page.blink));
+          CloseLink(out, l);
+        }
+      }
+    const int link = owner[size_t(column)];
+    const std::string classes = CellClasses(frame.at(row, column), page.blink);
+    if (link != 0) {
+      const WebLink& l = page.links[size_t(link - 1)];
+      OpenLink(out, l, link, classes);
+      // Inside the link, cells of another colour than its first are runs of
+      // their own.
+      while (column <= kScreenColumns && owner[size_t(column)] == link) {
+        const std::string inner = CellClasses(frame.at(row, column), page.blink);
+        const bool own = inner != classes;
+        if (own) out += "<span class=\"" + inner + "\">";
+        do {
+          out += EscapedGlyph(frame.at(row, column).character);
+          ++column;
+        } while (column <= kScreenColumns && owner[size_t(column)] == link &&
+                 CellClasses(frame.at(row, column), page.blink) == inner);
+        if (own) out += "</span>";
+      }
+      CloseLink(out, l);
+      continue;
+    }
+    out += "<span class=\"" + classes + "\">";
+    const WebCell& first = frame.at(row, column);
+    do {
+      out += EscapedGlyph(frame.at(row, column).character);
+      ++column;
+    } while (column <= kScreenColumns && owner[size_t(column)] == 0 &&
+             frame.at(row, column).colour == first.colour &&
+             frame.at(row, column).mono == first.mono);
+    out += "</span>";
+  }
+  out += "</div>\n";
+}
+
+void AppendFrame(std::string& out, const WebPage& page, const WebFrame& frame, bool last) {
+  out += "<div class=\"frame\"";
+  AppendNumber(out, "data-pause-ms", long(frame.pauseMs));
+  out += last ? ">\n" : " hidden>\n";
+  for (int row = 1; row <= kScreenRows; ++row) AppendRow(out, page, frame, row);
+  out += "</div>\n";
+}
+
+// The interior of the last frame, row by row without trailing blanks, the
+// links as real links.
+void AppendReadingText(std::string& out, const WebPage& page) {
+  if (page.frames.empty()) return;
+  const WebFrame& frame = page.frames.back();
+  const int drawn = std::min<int>(frame.linksDrawn, int(page.links.size()));
+  bool firstRow = true;
+  for (int row = page.top; row <= page.bottom; ++row) {
+    int end = page.right;
+    while (end >= page.left && (frame.at(row, end).character == ' ' ||
+                                frame.at(row, end).character == 0 ||
+                                frame.at(row, end).character == 0xFF))
+      --end;
+    if (end < page.left) continue;
+    if (!firstRow) out += "<br>\n";
+    firstRow = false;
+    for (int column = page.left; column <= end;) {
+      const WebLink* link = nullptr;
+      for (int k = drawn; k >= 1 && !link; --k) {
+        const WebLink& l = page.links[size_t(k - 1)];
+        if (l.row == row && l.length > 0 && l.column == column) link = &l;
+      }
+      if (!link) {
+        out += EscapedGlyph(frame.at(row, column).character);
+        ++column;
+        continue;
+      }
+      const int stop = std::min(column + link->length - 1, kScreenColumns);
+      if (link->kind == WebLinkKind::page) {
+        out += "<a";
+        AppendAttribute(out, "href", link->href);
+        out += '>';
+      } else if (link->kind == WebLinkKind::print) {
+        out += "<a href=\"#\" data-special=\"print\">";
+      }
+      for (; column <= stop; ++column) out += EscapedGlyph(frame.at(row, column).character);
+      if (link->kind == WebLinkKind::page || link->kind == WebLinkKind::print) out += "</a>";
+    }
+  }
+}
+
+std::string Trimmed(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+std::string CellClasses(const WebCell& cell, bool blink) {
+  const uint8_t backgroundMask = blink ? 0x07 : 0x0F;
+  std::string classes = {'f', kHex[cell.colour & 15],        ' ', 'b',
+                         kHex[(cell.colour >> 4) & backgroundMask], ' ', 'm', kHex[cell.mono & 15],
+                         ' ', 'n', kHex[(cell.mono >> 4) & backgroundMask]};
+  if (blink && (cell.colour & 0x80)) classes += " k";
+  return classes;
+}
+
+std::string_view EffectName(WebEffect effect) {
+  switch (effect) {
+    case WebEffect::none:
+      break;
+    case WebEffect::rowsDown:
+      return "rows-down";
+    case WebEffect::rowsUp:
+      return "rows-up";
+    case WebEffect::columnsRight:
+      return "columns-right";
+    case WebEffect::columnsLeft:
+      return "columns-left";
+    case WebEffect::columnsInwards:
+      return "columns-inwards";
+    case WebEffect::columnsOutwards:
+      return "columns-outwards";
+  }
+  return "none";
+}
+
+std::string ShownTitle(const WebPage& page, const WebSite& site) {
+  std::string title = Trimmed(GlyphsToUtf8(page.title));
+  return title.empty() ? site.title : title;
+}
+
+std::string PageHtml(const WebSite& site, const WebPage& page) {
+  std::string out;
+  out.reserve(8192 + page.frames.size() * 6000);
+  const std::string title = ShownTitle(page, site);
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  AppendEscaped(out, title);
+  out += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n"
+         "<script src=\"viewer.js\" defer></script>\n</head>\n<body";
+  AppendAttribute(out, "data-site", site.siteKey);
+  out += ">\n<div id=\"screen\" class=\"screen\" aria-hidden=\"true\"";
+  AppendAttribute(out, "data-file", page.file);
+  AppendNumber(out, "data-category", page.category);
+  AppendNumber(out, "data-page", page.page);
+  AppendAttribute(out, "data-first", page.first);
+  AppendAttribute(out, "data-last", page.last);
+  AppendAttribute(out, "data-prev", page.previous);
+  AppendAttribute(out, "data-next", page.next);
+  AppendAttribute(out, "data-prev-category", page.previousCategory);
+  AppendAttribute(out, "data-next-category", page.nextCategory);
+  AppendAttribute(out, "data-window",
+                  std::to_string(page.top) + "," + std::to_string(page.left) + "," +
+                      std::to_string(page.bottom) + "," + std::to_string(page.right));
+  AppendAttribute(out, "data-cursor", HexByte(page.cursor));
+  AppendAttribute(out, "data-cursor-mono", HexByte(page.cursorMono));
+  AppendAttribute(out, "data-effect", EffectName(page.effect));
+  AppendNumber(out, "data-step-ms", long(page.stepMs));
+  out += ">\n";
+  for (size_t f = 0; f < page.frames.size(); ++f)
+    AppendFrame(out, page, page.frames[f], f + 1 == page.frames.size());
+  out += "</div>\n<main class=\"alt\">\n<h1>";
+  AppendEscaped(out, title);
+  out += "</h1>\n<p>";
+  AppendReadingText(out, page);
+  out += "</p>\n</main>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace quillo::web
