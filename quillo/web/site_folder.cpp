@@ -66,8 +66,13 @@ std::string SiteFolder::write(std::string_view name, std::string_view bytes) {
 std::string SiteFolder::commit() {
   DosResult folder = dos_.attributes(folder_);
   if (!folder.ok()) {
-    if (!dos_.makeDirectory(folder_).ok()) return "Unable to create folder " + folder_;
-  } else if (!(folder.value & fileAttribute::directory)) {
+    // A new folder: the scratch folder becomes it in one step.
+    if (!dos_.rename(scratch_, folder_).ok()) return "Unable to create folder " + folder_;
+    scratchMade_ = false;
+    written_.clear();
+    return {};
+  }
+  if (!(folder.value & fileAttribute::directory)) {
     return folder_ + " is not a folder";
   }
   // Nothing moves until every file can take its place.

@@ -1,5 +1,6 @@
 #include "quillo/web/site_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -44,7 +45,9 @@ std::optional<std::vector<uint8_t>> ReadWhole(std::string_view name) {
     bytes.resize(*size);
     size_t done = 0;
     while (ok && done < bytes.size()) {
-      DosResult got = dos.read(opened.value, std::span(bytes).subspan(done));
+      // One transfer at a time: a call answers its count in 16 bits.
+      const size_t want = std::min<size_t>(bytes.size() - done, dos.TransferSize());
+      DosResult got = dos.read(opened.value, std::span(bytes).subspan(done, want));
       ok = got.ok() && got.value > 0;
       done += got.value;
     }
