@@ -92,6 +92,16 @@ TEST(WorkbenchCommandLine, CompileOptionsMatchTheirPrefix) {
   EXPECT_EQ(parse({"/DRUN"}).fromDos, FromDos::compileAndRun);
 }
 
+TEST(WorkbenchCommandLine, WebSiteOptionTakesItsFolderAsWritten) {
+  EXPECT_EQ(parse({"/w"}).fromDos, FromDos::web);
+  EXPECT_EQ(parse({"/W"}).webFolder.view(), "");
+  EXPECT_EQ(parse({"/w=Site\\Out"}).webFolder.view(), "Site\\Out");
+  EXPECT_EQ(parse({"/W=out", "/w"}).webFolder.view(), "") << "the later option holds";
+  EXPECT_EQ(parse({"/w=out", "/d"}).fromDos, FromDos::compile);
+  EXPECT_EQ(parse({"/d", "/w=out"}).fromDos, FromDos::web);
+  EXPECT_NE(parse({"/w=" + std::string(81, 'D')}).refusal, "");
+}
+
 TEST(WorkbenchCommandLine, UsageStopsTheParse) {
   StartupOptions options = parse({"/d", "/?", "doc.hls", "/m"});
   EXPECT_TRUE(options.usage);
