@@ -31,31 +31,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/help_corpus.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCategories = 250;
-constexpr int kPagesPerCategory = 8;
-constexpr int kLinesPerPage = 20;
-constexpr int kWordsPerLine = 7;
-constexpr int kLinkEvery = 5;
+using help_corpus::categoryName;
+using help_corpus::kCategories;
+using help_corpus::kLinesPerPage;
+using help_corpus::kLinkEvery;
+using help_corpus::kPagesPerCategory;
+using help_corpus::kWordCount;
+using help_corpus::kWords;
+using help_corpus::kWordsPerLine;
 constexpr double kSpeedGoal = 100.0;
 constexpr double kMemoryGoalMiB = 8.0;
-
-const char* const kWords[] = {"compile", "window",  "category", "viewer",   "history", "printer",
-                              "overlay", "display", "keyboard", "bookmark", "colours", "between",
-                              "another", "chapter", "example",  "against",  "quickly", "written",
-                              "machine", "section", "pointer",  "content",  "formats", "reading"};
-constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
-
-std::string categoryName(int c) {
-  char name[8];
-  std::snprintf(name, sizeof name, "C%03d", c);
-  return name;
-}
 
 // One document, written in both languages from the same random sequence.
 struct Document {
@@ -65,7 +58,7 @@ struct Document {
 
 Document writeDocument(const fs::path& helpSource, const fs::path& texinfo) {
   std::ofstream hls(helpSource, std::ios::binary), texi(texinfo, std::ios::binary);
-  std::mt19937 random(20240601);
+  std::mt19937 random(help_corpus::kSeed);
   std::uniform_int_distribution<size_t> word(0, kWordCount - 1);
   std::uniform_int_distribution<int> target(1, kCategories);
   Document doc;
