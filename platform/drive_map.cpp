@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
+#include "platform/host/directory_watch.h"
 #include "platform/host/host_files.h"
 #include "platform/host/installed_path.h"
 #include "platform/text.h"
@@ -89,7 +90,8 @@ const std::string& MappedPath::name() const {
   return names.empty() ? none : names.back();
 }
 
-DriveMap::DriveMap(std::string driveCRoot, bool rootChosen) : root_(std::move(driveCRoot)) {
+DriveMap::DriveMap(std::string driveCRoot, bool rootChosen)
+    : root_(std::move(driveCRoot)), known_(std::make_unique<KnownDirectories>()) {
   if (root_.empty()) root_ = "/";
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   startInHostDirectory(rootChosen);
@@ -124,8 +126,11 @@ void DriveMap::startInHostDirectory(bool rootChosen) {
   currentDos_ = std::move(dos);
 }
 
-std::vector<NamedEntry> DriveMap::entries(const std::string& hostDirectory) const {
-  KeptNames& kept = handedOut_[hostDirectory];
+namespace {
+
+// The entries of a directory as read from the host, with the names handed
+// out before; `kept` becomes what is handed out now.
+std::vector<NamedEntry> readEntries(const std::string& hostDirectory, KeptNames& kept) {
   std::vector<NamedEntry> named = assignDosNames(host::directoryNames(hostDirectory), kept);
   // Keep what is there now, and the names of entries that went, for their
   // spelling, unless another entry holds the name now.
@@ -141,6 +146,166 @@ std::vector<NamedEntry> DriveMap::entries(const std::string& hostDirectory) cons
   return named;
 }
 
+bool byHost(const NamedEntry& e, const std::string& host) {
+  return e.host < host;
+}
+
+}  // namespace
+
+// Directories whose entries are known, with a watch each that reports the
+// names that come and go. A change is applied as reading the directory
+// again would apply it: every entry there keeps its name (all of them are
+// among the names handed out), a new entry gets the name assignDosNames
+// would give it beside them, and a name that went stays handed out.
+struct DriveMap::KnownDirectories {
+  struct Known {
+    int watch = -1;
+    host::DirectoryIdentity identity;
+    bool changed = false;  // changes arrived since the identity was taken
+    std::vector<NamedEntry> entries;
+    std::set<std::string> taken;  // the DOS names of the entries
+  };
+  host::DirectoryWatch watch;
+  bool keep = true;
+  std::map<std::string, Known> known;
+  std::map<int, std::string> watched;  // watch -> directory
+  std::vector<NamedEntry> unkept;      // the answer for a directory not kept
+
+  void forget(std::map<std::string, Known>::iterator it) {
+    watched.erase(it->second.watch);
+    watch.unwatch(it->second.watch);
+    known.erase(it);
+  }
+  void forgetAll() {
+    while (!known.empty()) forget(known.begin());
+  }
+
+  // New entries, in byte order, named in the steps of assignDosNames: the
+  // name each was shown under before, then its own 8.3 name, then a short
+  // name that is neither in use nor handed out before.
+  void added(Known& d, KeptNames& kept, const std::vector<std::string>& hosts) {
+    std::vector<NamedEntry> fresh;
+    for (const std::string& host : hosts) {
+      auto at = std::lower_bound(d.entries.begin(), d.entries.end(), host, byHost);
+      if (at == d.entries.end() || at->host != host) fresh.push_back({host, {}});
+    }
+    for (NamedEntry& e : fresh) {
+      std::string dos;
+      for (const auto& [name, owner] : kept)  // the last of them, as assignDosNames takes it
+        if (owner == e.host) dos = name;
+      if (!dos.empty() && d.taken.insert(dos).second) e.dos = dos;
+    }
+    for (NamedEntry& e : fresh) {
+      if (!e.dos.empty()) continue;
+      std::optional<std::string> own = dosNameOf(e.host);
+      if (own && d.taken.insert(*own).second) e.dos = *own;
+    }
+    for (NamedEntry& e : fresh)
+      for (unsigned number = 1; e.dos.empty(); ++number) {
+        std::string candidate = shortDosName(e.host, number);
+        if (!kept.count(candidate) && d.taken.insert(candidate).second) e.dos = candidate;
+      }
+    for (NamedEntry& e : fresh) {
+      for (auto it = kept.begin(); it != kept.end();)
+        it = it->second == e.host && it->first != e.dos ? kept.erase(it) : std::next(it);
+      kept[e.dos] = e.host;
+      auto at = std::lower_bound(d.entries.begin(), d.entries.end(), e.host, byHost);
+      d.entries.insert(at, std::move(e));
+    }
+  }
+
+  void removed(Known& d, const std::string& host) {
+    auto at = std::lower_bound(d.entries.begin(), d.entries.end(), host, byHost);
+    if (at == d.entries.end() || at->host != host) return;
+    d.taken.erase(at->dos);
+    d.entries.erase(at);
+  }
+
+  // Applies what the host reported since the last call: per directory the
+  // names that went, then those that came, as reading it now would find them.
+  void follow(std::map<std::string, KeptNames>& handedOut) {
+    std::map<std::string, std::map<std::string, bool>> present;  // directory -> name -> there
+    for (const host::DirectoryChange& change : watch.changes()) {
+      if (change.watch < 0) {
+        forgetAll();
+        present.clear();
+        continue;
+      }
+      auto w = watched.find(change.watch);
+      if (w == watched.end()) continue;
+      if (change.kind == host::DirectoryChange::Kind::lost) {
+        const std::string directory = w->second;
+        present.erase(directory);
+        if (auto it = known.find(directory); it != known.end()) forget(it);
+        continue;
+      }
+      present[w->second][change.name] = change.kind == host::DirectoryChange::Kind::added;
+    }
+    for (const auto& [directory, names] : present) {
+      auto it = known.find(directory);
+      if (it == known.end()) continue;
+      Known& d = it->second;
+      d.changed = true;
+      std::vector<std::string> came;
+      for (const auto& [name, there] : names) {
+        if (there)
+          came.push_back(name);
+        else
+          removed(d, name);
+      }
+      added(d, handedOut[directory], came);
+    }
+  }
+};
+
+DriveMap::~DriveMap() = default;
+
+void DriveMap::keepKnownDirectories(bool on) {
+  known_->keep = on;
+  if (!on) known_->forgetAll();
+}
+
+const std::vector<NamedEntry>& DriveMap::entries(const std::string& hostDirectory) const {
+  KnownDirectories& k = *known_;
+  KeptNames& kept = handedOut_[hostDirectory];
+  k.follow(handedOut_);
+  if (auto it = k.known.find(hostDirectory); it != k.known.end()) {
+    std::optional<host::DirectoryIdentity> now = host::directoryIdentity(hostDirectory);
+    KnownDirectories::Known& d = it->second;
+    // Still the same directory, and changed only as reported: a change
+    // without a report (a network file system) has it read again.
+    if (now && now->device == d.identity.device && now->inode == d.identity.inode &&
+        (now->modifiedNs == d.identity.modifiedNs || d.changed)) {
+      d.identity = *now;
+      d.changed = false;
+      return d.entries;
+    }
+    k.forget(it);
+  }
+  if (!k.keep || !k.watch.usable()) {
+    k.unkept = readEntries(hostDirectory, kept);
+    return k.unkept;
+  }
+  // The watch first: a change made while the directory is read is reported
+  // as well, and applying it again changes nothing.
+  const int watch = k.watch.watch(hostDirectory);
+  std::optional<host::DirectoryIdentity> identity = host::directoryIdentity(hostDirectory);
+  std::vector<NamedEntry> named = readEntries(hostDirectory, kept);
+  if (watch < 0 || !identity || k.watched.count(watch)) {
+    // Another path to a directory known already, or no watch to be had.
+    if (watch >= 0 && !k.watched.count(watch)) k.watch.unwatch(watch);
+    k.unkept = std::move(named);
+    return k.unkept;
+  }
+  KnownDirectories::Known& d = k.known[hostDirectory];
+  d.watch = watch;
+  d.identity = *identity;
+  d.entries = std::move(named);
+  for (const NamedEntry& e : d.entries) d.taken.insert(e.dos);
+  k.watched[watch] = hostDirectory;
+  return d.entries;
+}
+
 // The DOS names of host names from the root, each looked up in its
 // directory; nothing when one is not there.
 std::optional<std::vector<NamedEntry>> DriveMap::dosNamesOfHostNames(
@@ -148,7 +313,7 @@ std::optional<std::vector<NamedEntry>> DriveMap::dosNamesOfHostNames(
   std::vector<NamedEntry> named;
   std::string dir = root_;
   for (const std::string& name : hostNames) {
-    std::vector<NamedEntry> here = entries(dir);
+    const std::vector<NamedEntry>& here = entries(dir);
     auto it =
         std::find_if(here.begin(), here.end(), [&](const NamedEntry& e) { return e.host == name; });
     if (it == here.end()) return std::nullopt;
@@ -180,7 +345,7 @@ MappedPath DriveMap::map(std::string_view dosPath, bool matchLast) const {
       mapped.dosNames.push_back(upperAscii(dosName));
       break;
     }
-    std::vector<NamedEntry> here = entries(dir);
+    const std::vector<NamedEntry>& here = entries(dir);
     const NamedEntry* entry = findEntry(here, dosName);
     if (!last) {
       std::optional<host::FileInfo> info;

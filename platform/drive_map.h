@@ -13,6 +13,7 @@
 // regard to case.
 #pragma once
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ class DriveMap {
   // working directory itself; with a chosen root, startProblem() says why
   // the PC cannot start there.
   explicit DriveMap(std::string driveCRoot, bool rootChosen = true);
+  ~DriveMap();
+  DriveMap(const DriveMap&) = delete;
+  DriveMap& operator=(const DriveMap&) = delete;
   const std::string& root() const { return root_; }
   const std::optional<std::string>& startProblem() const { return startProblem_; }
 
@@ -56,8 +60,15 @@ class DriveMap {
   MappedPath map(std::string_view dosPath, bool matchLast = true) const;
 
   // The entries of a host directory of the drive with their DOS names, in
-  // host byte order.
-  std::vector<NamedEntry> entries(const std::string& hostDirectory) const;
+  // host byte order; valid until the next call. A directory looked at before
+  // is not read again while the host reports every change to it (names that
+  // came and went are followed one by one, whoever made them), so that a
+  // program working in a directory of thousands of files does not list it
+  // at every call; where the host cannot report changes, it is read each time.
+  const std::vector<NamedEntry>& entries(const std::string& hostDirectory) const;
+  // Whether known directories are kept (on by default); off, every call
+  // reads the directory. For tests that compare the two.
+  void keepKnownDirectories(bool on);
 
   // The DOS name of an existing host path (relative to the host's working
   // directory, or absolute): relative to DOS's current directory when it
@@ -89,6 +100,9 @@ class DriveMap {
   // The DOS names handed out so far, per host directory. Looking a name up
   // hands out the names of its directory, so this changes in const calls.
   mutable std::map<std::string, KeptNames> handedOut_;
+  // The directories whose entries are known (drive_map.cpp).
+  struct KnownDirectories;
+  std::unique_ptr<KnownDirectories> known_;
 };
 
 // `fileName` (a DOS file name such as "QUILLO.EXE") in the DOS directory of

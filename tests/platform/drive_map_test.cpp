@@ -215,3 +215,70 @@ TEST(DriveMapRoot, TheDefaultRootIsTheHostRoot) {
 
 }  // namespace
 }  // namespace pc
+
+namespace pc {
+namespace {
+
+// A map that keeps the directories it knows and one that reads them at every
+// call must name every entry alike through any changes, made by anybody.
+TEST(DriveMapKnownDirectories, FollowTheHostsChangesAsReadingAgainWould) {
+  testing::TempDir dir;
+  const std::string d = dir.path();
+  auto touch = [&](const std::string& name) { std::ofstream(d + "/" + name) << "x"; };
+  DriveMap keeping(d), reading(d);
+  reading.keepKnownDirectories(false);
+  auto same = [&](const std::string& step) {
+    const std::vector<NamedEntry> a = keeping.entries(d), b = reading.entries(d);
+    ASSERT_EQ(a.size(), b.size()) << step;
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].host, b[i].host) << step;
+      EXPECT_EQ(a[i].dos, b[i].dos) << step << ": " << a[i].host;
+    }
+  };
+  same("empty");
+  for (const char* name : {"averyverylongname.hls", "averyverylongtext.hls", "ABC", "abc",
+                           "with space.txt", "plain", ".hidden", "S\xC3\xB6nne.hls"}) {
+    touch(name);
+    same(std::string("made ") + name);
+  }
+  std::filesystem::remove(d + "/ABC");
+  same("the first twin went");
+  touch("ABC");
+  same("the first twin is back");
+  std::filesystem::remove(d + "/averyverylongname.hls");
+  same("a short name went");
+  touch("averyverylongnumber.hls");
+  same("a new long name beside the name that went");
+  touch("averyverylongname.hls");
+  same("the long name is back");
+  std::filesystem::rename(d + "/plain", d + "/AVERYV~1.HLS");
+  same("renamed onto a short name that is handed out");
+  std::filesystem::create_directory(d + "/sub");
+  same("a directory");
+  // Many changes between two looks, and through DOS names.
+  for (int i = 0; i < 300; ++i) touch("generated-file-" + std::to_string(i) + ".html");
+  same("three hundred files");
+  for (int i = 0; i < 300; i += 3) std::filesystem::remove(d + "/generated-file-" + std::to_string(i) + ".html");
+  same("a third of them went");
+  EXPECT_EQ(keeping.map("GENERA~2.HTM").host, reading.map("GENERA~2.HTM").host);
+}
+
+TEST(DriveMapKnownDirectories, ADirectoryReplacedUnderTheSameNameIsReadAgain) {
+  testing::TempDir dir;
+  const std::string d = dir.path();
+  std::filesystem::create_directory(d + "/site");
+  std::ofstream(d + "/site/old.txt") << "x";
+  DriveMap drives(d);
+  ASSERT_TRUE(drives.map("SITE\\OLD.TXT").exists);
+  std::filesystem::rename(d + "/site", d + "/gone");
+  std::filesystem::create_directory(d + "/site");
+  std::ofstream(d + "/site/new.txt") << "x";
+  EXPECT_FALSE(drives.map("SITE\\OLD.TXT").exists);
+  EXPECT_TRUE(drives.map("SITE\\NEW.TXT").exists);
+  // The parent renamed: the old path names nothing known any more.
+  std::filesystem::rename(d + "/gone", d + "/again");
+  EXPECT_TRUE(drives.map("AGAIN\\OLD.TXT").exists);
+}
+
+}  // namespace
+}  // namespace pc
