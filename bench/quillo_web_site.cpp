@@ -5,18 +5,21 @@
 // runs. The pages alone (captured from the viewer and turned into HTML,
 // nothing written) are timed too, to tell the writer's work from the disk's.
 //
-//   bench_quillo_web_site [runs]
+//   bench_quillo_web_site [runs] [folder]
+//
+// Drive C: is a scratch folder in `folder` (the temporary directory, on its
+// disk, by default; /dev/shm measures the program without the disk).
 //
 // Goal: the whole site within 1 s.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "bench/help_corpus.h"
-#include "fuzz/scratch_folder.h"
 #include "platform/bios.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -81,7 +84,19 @@ size_t pagesOnly() {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const std::string& drive = fuzzing::scratchFolder("quillo-web-bench");
+  const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+  std::string drive = (base / "quillo-web-bench-XXXXXX").string();
+  if (!mkdtemp(drive.data())) {
+    std::printf("no scratch folder in %s\n", base.c_str());
+    return 1;
+  }
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } removed{drive};
   std::ofstream(drive + "/BENCH.HLS", std::ios::binary) << help_corpus::helpSource();
 
   pc::Settings settings;
@@ -104,8 +119,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string helpFile = quillo::LastCompileDiagnostic().helpFile.str();
-  std::printf("corpus: %d categories, %d pages\n", help_corpus::kCategories,
-              help_corpus::kCategories * help_corpus::kPagesPerCategory);
+  std::printf("corpus: %d categories, %d pages; drive C: %s\n", help_corpus::kCategories,
+              help_corpus::kCategories * help_corpus::kPagesPerCategory, drive.c_str());
 
   size_t htmlBytes = 0;
   const double pages = bestOf(runs, [&] { return (htmlBytes = pagesOnly()) > 0; });
