@@ -17,9 +17,9 @@ constexpr int kLinkEvery = 5;
 constexpr unsigned kSeed = 20240601;
 
 inline const char* const kWords[] = {
-    "compile", "window",  "category", "viewer",   "history", "printer", "overlay", "display",
-    "keyboard", "bookmark", "colours", "between", "another", "chapter", "example", "against",
-    "quickly", "written", "machine",  "section",  "pointer", "content", "formats", "reading"};
+    "compile",  "window",   "category", "viewer",  "history", "printer", "overlay", "display",
+    "keyboard", "bookmark", "colours",  "between", "another", "chapter", "example", "against",
+    "quickly",  "written",  "machine",  "section", "pointer", "content", "formats", "reading"};
 constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
 
 inline std::string categoryName(int c) {

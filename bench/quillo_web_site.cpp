@@ -11,10 +11,10 @@
 // disk, by default; /dev/shm measures the program without the disk).
 //
 // Goal: the whole site within 1 s.
+#include <stdlib.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,7 +55,8 @@ double bestOf(int runs, Step step) {
   for (int i = 0; i < runs; ++i) {
     auto start = std::chrono::steady_clock::now();
     if (!step()) return -1;
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
 }
@@ -130,13 +131,16 @@ int main(int argc, char** argv) {
     fs::remove_all(drive + "/bench", ignored);
     quillo::web::SiteOutcome outcome = quillo::web::WriteHelpSite(helpFile, "");
     written = outcome.pages;
-    if (!outcome.written) std::printf("not written: %s %s\n", outcome.file.c_str(), outcome.message.c_str());
+    if (!outcome.written)
+      std::printf("not written: %s %s\n", outcome.file.c_str(), outcome.message.c_str());
     return outcome.written;
   });
-  const double again = bestOf(runs, [&] { return quillo::web::WriteHelpSite(helpFile, "").written; });
+  const double again =
+      bestOf(runs, [&] { return quillo::web::WriteHelpSite(helpFile, "").written; });
   if (pages < 0 || fresh < 0 || again < 0) return 1;
 
-  std::printf("pages captured and made HTML    %7.3f s   (%.1f MB of HTML)\n", pages, htmlBytes / 1e6);
+  std::printf("pages captured and made HTML    %7.3f s   (%.1f MB of HTML)\n", pages,
+              htmlBytes / 1e6);
   std::printf("site into a new folder          %7.3f s   (%d pages)\n", fresh, written);
   std::printf("site over the site there        %7.3f s\n", again);
   std::printf("best of %d runs; goal (the site within %.0f s): %s\n", runs, kGoalSeconds,

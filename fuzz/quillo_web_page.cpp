@@ -35,9 +35,9 @@ class Bytes {
 };
 
 const std::set<std::string_view> kTags = {
-    "!DOCTYPE", "html", "/html", "head", "/head", "meta", "title", "/title", "link", "script",
-    "/script",  "body", "/body", "div",  "/div",  "span", "/span", "a",     "/a",   "main",
-    "/main",    "h1",   "/h1",   "p",    "/p",    "br"};
+    "!DOCTYPE", "html",    "/html", "head",  "/head", "meta", "title", "/title", "link",
+    "script",   "/script", "body",  "/body", "div",   "/div", "span",  "/span",  "a",
+    "/a",       "main",    "/main", "h1",    "/h1",   "p",    "/p",    "br"};
 
 // The attributes of a tag: NAME="VALUE" separated by blanks, values without
 // '"', '<' or '>'.

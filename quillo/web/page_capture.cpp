@@ -98,14 +98,16 @@ void PageCapture::linksOf(uint16_t n, WebPage& page) const {
         link.kind = WebLinkKind::print;
       } else if (function >= fn::commandWaitNext && function <= fn::dosPrompt) {
         link.kind = WebLinkKind::dos;
-        link.command = fields.command.empty() ? std::string("DOS shell") : std::string(fields.command);
+        link.command =
+            fields.command.empty() ? std::string("DOS shell") : std::string(fields.command);
       }
     } else {
       const uint8_t category = fields.category == 0 ? here : fields.category;
       if (category >= 1 && category <= v.header.categoryCount) {
         const uint16_t first = viewer::FirstPageOf(category), last = viewer::LastPageOf(category);
         const uint16_t target =
-            fields.page == 0 ? first : std::clamp<uint16_t>(uint16_t(first + fields.page - 1), first, last);
+            fields.page == 0 ? first
+                             : std::clamp<uint16_t>(uint16_t(first + fields.page - 1), first, last);
         link.kind = WebLinkKind::page;
         link.href = files_[target - 1];
       }
@@ -136,9 +138,11 @@ bool PageCapture::capture(uint16_t n, WebPage& page) {
   page.previous = n > first ? files_[n - 2] : "";
   page.next = n < last ? files_[n] : "";
   // Ctrl-P and Ctrl-N stop at the first and the last category.
-  page.previousCategory = category > 1 ? files_[viewer::FirstPageOf(uint8_t(category - 1)) - 1] : "";
-  page.nextCategory =
-      category < v.header.categoryCount ? files_[viewer::FirstPageOf(uint8_t(category + 1)) - 1] : "";
+  page.previousCategory =
+      category > 1 ? files_[viewer::FirstPageOf(uint8_t(category - 1)) - 1] : "";
+  page.nextCategory = category < v.header.categoryCount
+                          ? files_[viewer::FirstPageOf(uint8_t(category + 1)) - 1]
+                          : "";
   page.top = v.window.y1 + 1;
   page.left = v.window.x1 + 1;
   page.bottom = v.window.y2 - 1;

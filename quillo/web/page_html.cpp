@@ -137,9 +137,9 @@ void AppendReadingText(std::string& out, const WebPage& page) {
   bool firstRow = true;
   for (int row = page.top; row <= page.bottom; ++row) {
     int end = page.right;
-    while (end >= page.left && (frame.at(row, end).character == ' ' ||
-                                frame.at(row, end).character == 0 ||
-                                frame.at(row, end).character == 0xFF))
+    while (end >= page.left &&
+           (frame.at(row, end).character == ' ' || frame.at(row, end).character == 0 ||
+            frame.at(row, end).character == 0xFF))
       --end;
     if (end < page.left) continue;
     if (!firstRow) out += "<br>\n";
@@ -180,9 +180,9 @@ std::string Trimmed(std::string_view text) {
 
 std::string CellClasses(const WebCell& cell, bool blink) {
   const uint8_t backgroundMask = blink ? 0x07 : 0x0F;
-  std::string classes = {'f', kHex[cell.colour & 15],        ' ', 'b',
-                         kHex[(cell.colour >> 4) & backgroundMask], ' ', 'm', kHex[cell.mono & 15],
-                         ' ', 'n', kHex[(cell.mono >> 4) & backgroundMask]};
+  std::string classes = {
+      'f', kHex[cell.colour & 15], ' ', 'b', kHex[(cell.colour >> 4) & backgroundMask], ' ',
+      'm', kHex[cell.mono & 15],   ' ', 'n', kHex[(cell.mono >> 4) & backgroundMask]};
   if (blink && (cell.colour & 0x80)) classes += " k";
   return classes;
 }
@@ -216,11 +216,13 @@ std::string PageHtml(const WebSite& site, const WebPage& page) {
   std::string out;
   out.reserve(8192 + page.frames.size() * 6000);
   const std::string title = ShownTitle(page, site);
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  out +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   AppendEscaped(out, title);
-  out += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n"
-         "<script src=\"viewer.js\" defer></script>\n</head>\n<body";
+  out +=
+      "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n"
+      "<script src=\"viewer.js\" defer></script>\n</head>\n<body";
   AppendAttribute(out, "data-site", site.siteKey);
   out += ">\n<div id=\"screen\" class=\"screen\" aria-hidden=\"true\"";
   AppendAttribute(out, "data-file", page.file);

@@ -57,8 +57,7 @@ std::string SiteFolder::write(std::string_view name, std::string_view bytes) {
   written_.emplace_back(name);
   DosResult put = dos_.write(created.value, Bytes(bytes));
   DosResult closed = dos_.close(created.value);
-  if (!put.ok())
-    return (put.error == kDiskFull ? "Disk full writing " : "Error writing ") + path;
+  if (!put.ok()) return (put.error == kDiskFull ? "Disk full writing " : "Error writing ") + path;
   if (!closed.ok()) return "Error writing " + path;
   return {};
 }

@@ -74,8 +74,9 @@ std::string WritePages(const HelpFileContents& contents, const WebSite& site, Si
   std::vector<uint8_t> categoryOf(contents.header.pageCount);
   for (size_t c = 0; c < contents.firstPages.size(); ++c) {
     const uint16_t first = contents.firstPages[c];
-    const uint16_t end = c + 1 < contents.firstPages.size() ? contents.firstPages[c + 1]
-                                                             : uint16_t(contents.header.pageCount + 1);
+    const uint16_t end = c + 1 < contents.firstPages.size()
+                             ? contents.firstPages[c + 1]
+                             : uint16_t(contents.header.pageCount + 1);
     for (uint16_t n = first; n < end; ++n) {
       files[n - 1] = PageFileName(slugs[c], n - first + 1);
       categoryOf[n - 1] = uint8_t(c);
@@ -95,9 +96,10 @@ std::string WritePages(const HelpFileContents& contents, const WebSite& site, Si
     ++pages;
   }
   const std::string json = SearchJson(site, entries);
-  for (auto [name, bytes] : {std::pair<std::string_view, std::string_view>{"style.css", StyleSheet()},
-                             {"viewer.js", PageScript()},
-                             {"search.json", json}}) {
+  for (auto [name, bytes] :
+       {std::pair<std::string_view, std::string_view>{"style.css", StyleSheet()},
+        {"viewer.js", PageScript()},
+        {"search.json", json}}) {
     if (std::string error = folder.write(name, bytes); !error.empty()) return error;
   }
   return folder.write("search.js", SearchScript(json));

@@ -30,7 +30,9 @@ struct WebFrame {
   const WebCell& at(int row, int column) const {  // from 1
     return cells[size_t((row - 1) * kScreenColumns + column - 1)];
   }
-  WebCell& at(int row, int column) { return cells[size_t((row - 1) * kScreenColumns + column - 1)]; }
+  WebCell& at(int row, int column) {
+    return cells[size_t((row - 1) * kScreenColumns + column - 1)];
+  }
 };
 
 enum class WebLinkKind : uint8_t {
@@ -60,10 +62,10 @@ enum class WebEffect : uint8_t {
 };
 
 struct WebPage {
-  std::string file;      // "intro-2.html"
-  std::string title;     // code page 437
-  int category = 1;      // 1-based
-  int page = 1;          // within the category, from 1
+  std::string file;   // "intro-2.html"
+  std::string title;  // code page 437
+  int category = 1;   // 1-based
+  int page = 1;       // within the category, from 1
   std::string first, last, previous, next, previousCategory, nextCategory;  // file names or ""
   int top = 1, left = 1, bottom = 25, right = 80;  // the window's interior, inclusive
   uint8_t cursor = 0x5E, cursorMono = 0x70;

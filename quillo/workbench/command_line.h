@@ -95,7 +95,7 @@ struct StartupOptions {
   bool mono = false;
   FromDos fromDos = FromDos::no;
   pc::FileName webFolder;  // "/W=": the site's folder as written; empty for the default
-  bool usage = false;  // "/?" was met
+  bool usage = false;      // "/?" was met
   // Why the workbench cannot start with this command line (a file name longer
   // than it holds would open another file); empty when it can.
   std::string refusal;

@@ -162,9 +162,9 @@ TEST_F(WebSite, WritesEveryPageTheAssetsAndTheSearchIndexBesideTheHelpFile) {
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(fs::exists(scratch.drive() / "solar.hlp")) << "compiled as /D compiles";
   const fs::path site = scratch.drive() / "solar";
-  for (const char* file : {"index.html", "main-1.html", "sun-1.html", "sun-2.html",
-                           "planets-4.html", "moons-1.html", "orbit-2.html", "search.json",
-                           "search.js"})
+  for (const char* file :
+       {"index.html", "main-1.html", "sun-1.html", "sun-2.html", "planets-4.html", "moons-1.html",
+        "orbit-2.html", "search.json", "search.js"})
     EXPECT_TRUE(fs::exists(site / file)) << file;
   EXPECT_EQ(page("solar", "index.html"), page("solar", "main-1.html"));
   for (const char* asset : {"style.css", "viewer.js"})
@@ -174,8 +174,8 @@ TEST_F(WebSite, WritesEveryPageTheAssetsAndTheSearchIndexBesideTheHelpFile) {
   const std::string json = readFile(site / "search.json");
   EXPECT_NE(json.find("{\"file\": \"sun-1.html\", \"category\": \"SUN\", \"page\": 1"),
             std::string::npos);
-  EXPECT_EQ(readFile(site / "search.js"), "window.quilloSearchIndex = " +
-                                              json.substr(0, json.size() - 1) + ";\n");
+  EXPECT_EQ(readFile(site / "search.js"),
+            "window.quilloSearchIndex = " + json.substr(0, json.size() - 1) + ";\n");
   Lines left = scratch.driveEntries();
   EXPECT_EQ(std::count_if(left.begin(), left.end(),
                           [](const std::string& n) { return n.find('$') != std::string::npos; }),
@@ -238,8 +238,7 @@ TEST_F(WebSite, ADamagedHelpFileGivesTheReadersMessageAndWritesNothing) {
   writeFile(scratch.drive() / "solar.hlp", file.substr(0, file.size() - 5));
   Outcome run = runQuillo(scratch, {"SOLAR.HLP", "/W"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("solar.hlp: the file ends too early"), std::string::npos)
-      << run.errors;
+  EXPECT_NE(run.errors.find("solar.hlp: the file ends too early"), std::string::npos) << run.errors;
   EXPECT_EQ(scratch.driveEntries(), (Lines{"SOLAR.HLS", "SOLARINC.HLS", "solar.hlp"}));
 
   Outcome missing = runQuillo(scratch, {"NOTHERE.HLP", "/W"});
@@ -269,7 +268,8 @@ TEST_F(WebSite, TheUsersFilesInTheFolderStayAndTheSitesOwnAreReplaced) {
     Outcome written = runQuillo(scratch, {"SOLAR.HLS", "/W=site"});
     ASSERT_EQ(written.status, 0) << written.errors;
     EXPECT_EQ(readFile(scratch.drive() / "site" / "notes.txt"), "mine");
-    EXPECT_EQ(readFile(scratch.drive() / "site" / "OLDCAT-1.html"), "a page the site no longer has");
+    EXPECT_EQ(readFile(scratch.drive() / "site" / "OLDCAT-1.html"),
+              "a page the site no longer has");
     EXPECT_EQ(page("site", "main-1.html"), page("site", "index.html"));
     EXPECT_FALSE(fs::exists(scratch.drive() / "solar")) << "the folder named goes first";
   }
@@ -287,9 +287,10 @@ TEST_F(WebSite, TheHelpFileItselfIsTakenAsItIs) {
 }
 
 TEST_F(WebSite, NoByteOfTheHelpFileBecomesMarkup) {
-  scratch.put("ESC.HLS", "!CATEGORY=ESC \"<b>Title</b> & \"\r\n"
-                         " <script>alert(1)</script> & \"quotes\" 'single' \x03\x04\x1F\x7F\r\n"
-                         " ~(ESC)<img src=x onerror=alert(2)>~\r\n");
+  scratch.put("ESC.HLS",
+              "!CATEGORY=ESC \"<b>Title</b> & \"\r\n"
+              " <script>alert(1)</script> & \"quotes\" 'single' \x03\x04\x1F\x7F\r\n"
+              " ~(ESC)<img src=x onerror=alert(2)>~\r\n");
   Outcome run = runQuillo(scratch, {"ESC.HLS", "/W"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string html = page("esc", "esc-1.html");

@@ -258,7 +258,8 @@ TEST(DriveMapKnownDirectories, FollowTheHostsChangesAsReadingAgainWould) {
   // Many changes between two looks, and through DOS names.
   for (int i = 0; i < 300; ++i) touch("generated-file-" + std::to_string(i) + ".html");
   same("three hundred files");
-  for (int i = 0; i < 300; i += 3) std::filesystem::remove(d + "/generated-file-" + std::to_string(i) + ".html");
+  for (int i = 0; i < 300; i += 3)
+    std::filesystem::remove(d + "/generated-file-" + std::to_string(i) + ".html");
   same("a third of them went");
   EXPECT_EQ(keeping.map("GENERA~2.HTM").host, reading.map("GENERA~2.HTM").host);
 }

@@ -20,11 +20,10 @@ struct GlyphCase {
 
 TEST(WebText, EveryMarkupCharacterIsEscapedAndControlCodesAreTheirGlyphs) {
   const GlyphCase cases[] = {
-      {'<', "&lt;"},       {'>', "&gt;"},       {'&', "&amp;"},      {'"', "&quot;"},
-      {'\'', "'"},         {'A', "A"},          {0x00, " "},         {0x01, "\u263A"},
-      {0x03, "\u2665"},    {0x0A, "\u25D9"},    {0x0D, "\u266A"},    {0x1B, "\u2190"},
-      {0x1F, "\u25BC"},    {0x7F, "\u2302"},    {0xB3, "\u2502"},    {0xC9, "\u2554"},
-      {0xDB, "\u2588"},    {0xE1, "\u00DF"},    {0xFF, "\u00A0"},
+      {'<', "&lt;"},    {'>', "&gt;"},    {'&', "&amp;"},   {'"', "&quot;"},  {'\'', "'"},
+      {'A', "A"},       {0x00, " "},      {0x01, "\u263A"}, {0x03, "\u2665"}, {0x0A, "\u25D9"},
+      {0x0D, "\u266A"}, {0x1B, "\u2190"}, {0x1F, "\u25BC"}, {0x7F, "\u2302"}, {0xB3, "\u2502"},
+      {0xC9, "\u2554"}, {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xFF, "\u00A0"},
   };
   for (const GlyphCase& c : cases) EXPECT_EQ(EscapedGlyph(c.code), c.escaped) << int(c.code);
   // No code at all gives a character that could open or close markup.
@@ -59,7 +58,8 @@ TEST(WebText, SlugsAreLowerCaseNamesUniqueInTheSite) {
   struct Case {
     std::string name, slug;
   } cases[] = {
-      {"INTRO", "intro"}, {"C042", "c042"}, {"", "category"}, {"A B.C", "a_b_c"}, {"x-y_z", "x-y_z"},
+      {"INTRO", "intro"}, {"C042", "c042"},   {"", "category"},
+      {"A B.C", "a_b_c"}, {"x-y_z", "x-y_z"},
   };
   for (const Case& c : cases) EXPECT_EQ(Slug(c.name), c.slug) << c.name;
   EXPECT_EQ(UniqueSlugs({"A", "B", "A", "A", ""}),
@@ -128,8 +128,9 @@ TEST(WebPageHtml, WithBrightBackgroundsBitSevenIsTheBackgroundsBrightBit) {
 TEST(WebPageHtml, SpecialLinksRunNothing) {
   WebPage page = OnePage();
   page.links[0] = {3, 8, 2, WebLinkKind::print, "", ""};
-  EXPECT_NE(PageHtml({}, page).find("<a class=\"link fe b1 mf n0 k\" href=\"#\" data-special=\"print\""),
-            std::string::npos);
+  EXPECT_NE(
+      PageHtml({}, page).find("<a class=\"link fe b1 mf n0 k\" href=\"#\" data-special=\"print\""),
+      std::string::npos);
   page.links[0] = {3, 8, 2, WebLinkKind::dos, "", "del \"*.*\" <x>"};
   std::string html = PageHtml({}, page);
   EXPECT_NE(html.find("<span class=\"link dos fe b1 mf n0 k\" data-special=\"dos\" "
