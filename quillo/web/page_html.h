@@ -6,6 +6,7 @@
 // our own.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "quillo/web/web_page.h"
 

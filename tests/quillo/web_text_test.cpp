@@ -30,7 +30,9 @@ TEST(WebText, EveryMarkupCharacterIsEscapedAndControlCodesAreTheirGlyphs) {
   for (int code = 0; code < 256; ++code) {
     std::string_view glyph = EscapedGlyph(uint8_t(code));
     EXPECT_EQ(glyph.find_first_of("<>\""), std::string_view::npos) << code;
-    if (glyph.find('&') != std::string_view::npos) EXPECT_TRUE(glyph.ends_with(";")) << code;
+    if (glyph.find('&') != std::string_view::npos) {
+      EXPECT_TRUE(glyph.ends_with(";")) << code;
+    }
   }
 }
 
