@@ -29,7 +29,7 @@ TEST(QuilloRun, UsageTextIsExactAndAlsoLeftOnStandardError) {
 
 TEST(QuilloRun, CompileWithoutFileNameSaysSoAndFails) {
   Scratch scratch;
-  for (const char* option : {"/d", "/DR"}) {
+  for (const char* option : {"/d", "/DR", "/w", "/W=site"}) {
     Outcome run = runQuillo(scratch, {option});
     EXPECT_EQ(run.status, 1) << option;
     EXPECT_EQ(run.row(0), padded("No filename specified.")) << option;
