@@ -1,8 +1,9 @@
 // The folder a help site is written into, written safely: every file goes
 // into a scratch folder beside it first; only when the whole site is there
 // do the files take their places in the folder, each replacing the site's
-// file of that name in one step. Files in the folder that the site does not
-// write are never touched. A site that fails on the way leaves the folder as
+// file of that name in one step (a folder that does not exist yet is the
+// scratch folder renamed). Files in the folder that the site does not write
+// are never touched. A site that fails on the way leaves the folder as
 // it was and removes its scratch folder.
 #pragma once
 #include <string>
@@ -29,8 +30,6 @@ class SiteFolder {
   // Puts every written file in its place (the folder is made when missing)
   // and removes the scratch folder.
   std::string commit();
-
-  const std::string& scratchFolder() const { return scratch_; }
 
  private:
   std::string inScratch(std::string_view name) const;
