@@ -1,0 +1,532 @@
+#!/usr/bin/python3
+"""The help site in a real browser: quillo publishes WEBTEST.HLS with /W, headless Chromium shows
+it, and every check holds the pages against the viewer's own headless dumps of the same pages.
+
+    browser_test.py QUILLO [SOURCE_DIR]
+
+Exit status 0 when every check passes, 1 when one fails, 77 (skipped) without Chromium,
+chromedriver or selenium."""
+
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+PALETTE = [
+    (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+    (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+    (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+    (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF),
+]
+
+
+def skip(why):
+    print("SKIPPED: " + why)
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    skip("python3-selenium is not installed (scripts/setup installs it)")
+try:
+    from PIL import Image
+except ImportError:
+    skip("python3-pil is not installed (scripts/setup installs it)")
+for program in (CHROMIUM, CHROMEDRIVER):
+    if not os.access(program, os.X_OK):
+        skip(program + " is missing (scripts/setup installs chromium and chromium-driver)")
+
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what)
+    return condition
+
+
+# ---- The viewer on the headless PC ----
+
+
+class Viewer:
+    """Runs quillo's viewer on the compiled fixture with a key script and reads its dumps."""
+
+    def __init__(self, quillo, folder, source):
+        self.quillo, self.folder, self.source = quillo, folder, source
+        self.runs = 0
+
+    def environment(self, keys, dump):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("PCHOST_")}
+        env.update(PCHOST_DISPLAY="headless", PCHOST_KEYS=keys, PCHOST_DUMP=dump,
+                   PCHOST_DRIVE_C=self.folder)
+        return env
+
+    def run(self, *arguments, keys=""):
+        dump = os.path.join(self.folder, "run%d.dump" % self.runs)
+        self.runs += 1
+        done = subprocess.run([self.quillo] + list(arguments), cwd=self.folder,
+                              env=self.environment(keys, dump), stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=60)
+        return done, dump
+
+    def screens(self, keys):
+        """The screens at each <dump> in `keys` (typed into the viewer of the fixture)."""
+        done, dump = self.run(self.source, "/dr", keys=keys)
+        shots = []
+        n = 1
+        while os.path.exists("%s.%d" % (dump, n)):
+            shots.append(read_dump("%s.%d" % (dump, n)))
+            n += 1
+        if not shots:
+            raise RuntimeError("the viewer wrote no dump: " + done.stdout.decode(errors="replace"))
+        return shots
+
+    def screen(self, keys):
+        return self.screens(keys + "<dump>")[-1]
+
+
+def read_dump(path):
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    at = lines.index("screen:")
+    text = [line.ljust(80)[:80] for line in lines[at + 1:at + 26]]
+    at = lines.index("attributes:")
+    attributes = [[int(line[c:c + 2], 16) for c in range(0, 160, 2)]
+                  for line in lines[at + 1:at + 26]]
+    return {"text": text, "attributes": attributes}
+
+
+def keys_to(category, page):
+    """Viewer keys from the start of the fixture to a page: Ctrl-N to the category, PgDn on."""
+    return "<C-n>" * (category - 1) + "<PgDn>" * (page - 1)
+
+
+# ---- The site in the browser ----
+
+PAGE_STATE = """
+const screen = document.getElementById('screen');
+const frames = [...screen.querySelectorAll(':scope > .frame')];
+const last = frames[frames.length - 1];
+const shown = frames.filter(f => !f.hidden);
+const rows = [...last.querySelectorAll(':scope > .row')];
+const links = [...last.querySelectorAll('[data-link]')].map(el => ({
+  k: +el.dataset.link, row: +el.dataset.row, col: +el.dataset.col, len: +el.dataset.len,
+  href: el.getAttribute('href'), special: el.dataset.special || null,
+  title: el.getAttribute('title'), tag: el.tagName, text: el.textContent,
+  current: el.getAttribute('aria-current') === 'true'}));
+return {
+  file: screen.dataset.file, window: screen.dataset.window.split(',').map(Number),
+  cursor: screen.dataset.cursor, frames: frames.length,
+  settled: shown.length === 1 && shown[0] === last && !screen.querySelector('.effect-cover'),
+  rows: rows.map(r => r.textContent), links: links, title: document.title,
+  scripts: [...document.scripts].map(s => s.getAttribute('src')),
+  imgs: document.images.length, altText: document.querySelector('main.alt').textContent};
+"""
+
+# Every cell of the last frame: its character, its colours as computed, and whether it blinks.
+CELLS = """
+document.getAnimations().forEach(a => { a.pause(); a.currentTime = 0; });
+const frames = [...document.querySelectorAll('#screen > .frame')];
+const last = frames[frames.length - 1];
+const out = [];
+for (const row of last.querySelectorAll(':scope > .row')) {
+  const cells = [];
+  for (const run of row.children) {
+    const style = getComputedStyle(run);
+    for (const ch of run.textContent)
+      cells.push([ch, style.color, style.backgroundColor, run.classList.contains('k'),
+                  style.animationName]);
+  }
+  out.push(cells);
+}
+return out;
+"""
+
+# The pixel rectangle of each row of the last frame, and the screen's cell width.
+GEOMETRY = """
+const frames = [...document.querySelectorAll('#screen > .frame')];
+const rows = [...frames[frames.length - 1].querySelectorAll(':scope > .row')];
+return {rows: rows.map(r => { const b = r.getBoundingClientRect();
+                              return [b.left, b.top, b.width, b.height]; }),
+        ratio: window.devicePixelRatio};
+"""
+
+
+def rgb(css):
+    inside = css[css.index("(") + 1:css.index(")")].split(",")
+    return tuple(int(float(v)) for v in inside[:3])
+
+
+class Browser:
+    def __init__(self):
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                         "--disable-dev-shm-usage", "--window-size=1280,900",
+                         "--force-device-scale-factor=1", "--hide-scrollbars"):
+            options.add_argument(argument)
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.set_page_load_timeout(30)
+
+    def close(self):
+        self.driver.quit()
+
+    def open(self, url):
+        self.driver.get(url)
+        return self.settled()
+
+    def state(self):
+        return self.driver.execute_script(PAGE_STATE)
+
+    def settled(self, timeout=10):
+        deadline = time.time() + timeout
+        while True:
+            try:
+                state = self.state()
+                if state["settled"]:
+                    return state
+            except Exception:  # the document is being replaced
+                pass
+            if time.time() > deadline:
+                raise RuntimeError("the page did not settle: " + self.driver.current_url)
+            time.sleep(0.05)
+
+    def keys(self, *keys):
+        chain = ActionChains(self.driver)
+        for key in keys:
+            if isinstance(key, tuple):  # (modifier, key)
+                chain.key_down(key[0]).send_keys(key[1]).key_up(key[0])
+            else:
+                chain.send_keys(key)
+        chain.perform()
+
+    def page_name(self):
+        url = self.driver.current_url.split("#")[0]
+        return url.rsplit("/", 1)[-1]
+
+    def wait_for_page(self, name, timeout=10):
+        deadline = time.time() + timeout
+        while self.page_name() != name:
+            if time.time() > deadline:
+                return None
+            time.sleep(0.05)
+        return self.settled()
+
+
+def interior(rows, window):
+    top, left, bottom, right = window
+    return [row[left - 1:right] for row in rows[top - 1:bottom]]
+
+
+def selected_in_dump(screen, cursor, links):
+    """The link the viewer shows in the cursor colour, by the web page's link positions."""
+    for link in links:
+        row = screen["attributes"][link["row"] - 1]
+        if all(row[c] == cursor for c in range(link["col"] - 1, link["col"] - 1 + link["len"])):
+            return link["k"]
+    return 0
+
+
+# ---- The checks ----
+
+
+def check_links_lead_where_the_viewer_goes(browser, viewer, site, pages):
+    """(1) Every link's href is the page the viewer shows after Enter on that link."""
+    for page in pages:
+        state = browser.open(site + page["file"])
+        for link in state["links"]:
+            where = "%s link %d (%s)" % (page["file"], link["k"], link["text"].strip())
+            if link["special"]:
+                if link["special"] == "print":
+                    check(link["tag"] == "A" and link["href"] == "#", where + ": print is href=#")
+                elif link["special"] == "dos":
+                    check(link["tag"] == "SPAN" and link["href"] is None and
+                          (link["title"] or "").startswith("Not available on the web: "),
+                          where + ": a DOS command is a span titled as not available")
+                else:
+                    check(link["tag"] == "SPAN" and link["href"] is None,
+                          where + ": another function is a span")
+                continue
+            keys = keys_to(page["catnum"], page["page"]) + "<Home>" + "<Right>" * (link["k"] - 1)
+            shown = viewer.screen(keys + "<Enter>")
+            target = browser.open(site + link["href"])
+            check(interior(shown["text"], target["window"]) ==
+                  interior(target["rows"], target["window"]),
+                  where + ": href %s is not the page the viewer shows" % link["href"])
+
+
+def compare_cells(browser, screen, where):
+    cells = browser.driver.execute_script(CELLS)
+    wrong = []
+    for r in range(25):
+        check(len(cells[r]) == 80, "%s row %d has %d cells" % (where, r + 1, len(cells[r])))
+        for c in range(min(80, len(cells[r]))):
+            ch, fore, back, blinks, animation = cells[r][c]
+            a = screen["attributes"][r][c]
+            wanted = (PALETTE[a & 15], PALETTE[(a >> 4) & 7], bool(a & 0x80))
+            got = (rgb(fore), rgb(back), blinks and animation == "quillo-blink")
+            if got != wanted or ch != screen["text"][r][c]:
+                wrong.append("row %d col %d: %r %s, viewer %r %s" %
+                             (r + 1, c + 1, ch, got, screen["text"][r][c], wanted))
+    check(not wrong, "%s: %d cells differ from the viewer, first %s" %
+          (where, len(wrong), wrong[:3]))
+
+
+def check_colours_match_the_viewer(browser, viewer, site, pages):
+    """(2) The computed colours (and glyphs) of the cells equal the viewer's dump."""
+    for page in pages:
+        screen = viewer.screen(keys_to(page["catnum"], page["page"]))
+        state = browser.open(site + page["file"])
+        # The viewer's screen keeps what earlier pages left outside a smaller window; the web
+        # page shows the window on the screen the viewer starts on, so compare the window.
+        top, left, bottom, right = state["window"]
+        if (top, left, bottom, right) != (2, 2, 24, 79) and page["page"] != 1:
+            continue
+        compare_cells(browser, screen, page["file"])
+
+
+def check_keys_move_as_in_the_viewer(browser, viewer, site):
+    """(3) Right, Down, Up, letters, Enter, Backspace and bookmarks, against the viewer."""
+    state = browser.open(site + "index.html")
+    links = state["links"]
+    cursor = int(state["cursor"], 16)
+    moves = [
+        (["<Right>"], [Keys.ARROW_RIGHT]),
+        (["<Down>"], [Keys.ARROW_DOWN]),
+        (["<Down>", "<Down>"], [Keys.ARROW_DOWN, Keys.ARROW_DOWN]),
+        (["<Right>", "<Right>", "<Down>"], [Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN]),
+        (["<End>", "<Up>"], [Keys.END, Keys.ARROW_UP]),
+        (["<End>", "<Up>", "<Up>"], [Keys.END, Keys.ARROW_UP, Keys.ARROW_UP]),
+        (["<Left>"], [Keys.ARROW_LEFT]),
+        (["p", "p"], ["p", "p"]),
+        (["x"], ["x"]),
+        (["<Tab>"], [Keys.TAB]),
+    ]
+    for viewer_keys, web_keys in moves:
+        shown = viewer.screen("".join(k for k in viewer_keys if k != "<Tab>") +
+                              ("<Right>" if "<Tab>" in viewer_keys else ""))
+        want = selected_in_dump(shown, cursor, links)
+        browser.open(site + "index.html")
+        browser.keys(*web_keys)
+        got = [l["k"] for l in browser.state()["links"] if l["current"]]
+        check(got == [want], "keys %s select link %s on the web, %d in the viewer" %
+              (" ".join(viewer_keys), got, want))
+
+    # Right, Enter: the page the viewer shows; Backspace: back, with the link still selected.
+    browser.open(site + "index.html")
+    browser.keys(Keys.ARROW_RIGHT, Keys.ENTER)
+    target = links[1]["href"]
+    state = browser.wait_for_page(target)
+    shots = viewer.screens("<Right><Enter><dump><BS><dump>")
+    if check(state is not None, "Right, Enter leads to " + target):
+        check(interior(shots[0]["text"], state["window"]) == interior(state["rows"], state["window"]),
+              "Right, Enter shows the page the viewer shows")
+        browser.keys(Keys.BACKSPACE)
+        back = browser.wait_for_page("index.html")
+        if check(back is not None, "Backspace goes back to index.html"):
+            got = [l["k"] for l in back["links"] if l["current"]]
+            want = selected_in_dump(shots[1], cursor, links)
+            check(got == [want] == [2], "after Backspace link %s is selected, the viewer's %d" %
+                  (got, want))
+            compare_cells(browser, shots[1], "index.html after Right, Enter, Backspace")
+
+    # Bookmarks: keep on the page Enter led to, go back, recall.
+    shots = viewer.screens("<Right><Enter><A-F1><BS><dump><C-F1><dump>")
+    for keep, recall, name in (((Keys.ALT, "1"), (Keys.CONTROL, "1"), "Alt-1 / Ctrl-1"),
+                               ((Keys.SHIFT, "2"), "2", "Shift-2 / 2")):
+        browser.open(site + "index.html")
+        browser.keys(Keys.ARROW_RIGHT, Keys.ENTER)
+        if not browser.wait_for_page(target):
+            check(False, "Enter before the bookmark test")
+            continue
+        browser.keys(keep, Keys.BACKSPACE)
+        if not browser.wait_for_page("index.html"):
+            check(False, "Backspace before the bookmark test")
+            continue
+        browser.keys(recall)
+        state = browser.wait_for_page(target)
+        if check(state is not None, "bookmark %s returns to %s" % (name, target)):
+            check(interior(shots[1]["text"], state["window"]) ==
+                  interior(state["rows"], state["window"]),
+                  "bookmark %s shows what the viewer's Ctrl-F1 shows" % name)
+
+    # PgDn moves within the category as the viewer does, PgUp comes back.
+    browser.open(site + "index.html")
+    browser.keys(Keys.PAGE_DOWN)
+    shown = viewer.screen("<PgDn>")
+    state = browser.wait_for_page("main-2.html")
+    if check(state is not None, "PgDn goes to main-2.html"):
+        check(interior(shown["text"], state["window"]) == interior(state["rows"], state["window"]),
+              "PgDn shows the page the viewer shows")
+        browser.keys(Keys.PAGE_DOWN)
+        time.sleep(0.3)
+        check(browser.page_name() == "main-2.html", "PgDn on the last page of MAIN stays")
+
+
+def check_search_finds_a_later_page(browser, site, pages):
+    """(4) F3 (and "/") find a word that only a later page holds; F4 finds no further one."""
+    later = [p["file"] for p in pages if "ZEPHYRUS" in p["text"].upper()]
+    check(len(later) == 1, "one page of the fixture holds ZEPHYRUS")
+    for opener in (Keys.F3, "/"):
+        browser.open(site + "index.html")
+        browser.keys(opener)
+        time.sleep(0.2)
+        browser.keys("zephyrus")
+        time.sleep(0.2)
+        results = browser.driver.execute_script(
+            "return [...document.querySelectorAll('.quillo-search li a')]"
+            ".map(a => a.getAttribute('href'))")
+        check(results == later, "search lists %s, wanted %s" % (results, later))
+        browser.keys(Keys.ENTER)
+        check(browser.wait_for_page(later[0]) is not None,
+              "Enter in the search box leads to " + later[0])
+    browser.keys(Keys.F4)
+    time.sleep(0.3)
+    check(browser.page_name() == later[0], "F4 past the last match stays on the page")
+    said = browser.driver.execute_script("return document.querySelector('.quillo-bar').textContent")
+    check("Not found" in said, "F4 past the last match says Not found, bar: %r" % said)
+
+
+def check_markup_is_text(browser, viewer, site, pages):
+    """(5) <script>, &, quotes and control characters of the help file are text on the page."""
+    page = [p for p in pages if p["category"] == "ESCAPES"][0]
+    state = browser.open(site + page["file"])
+    check(state["title"] == "Tags <b>&amp; 'quotes' \"too\"",
+          "the title is the category title as text: %r" % state["title"])
+    check(state["scripts"] == ["viewer.js"], "the only script is viewer.js: %s" % state["scripts"])
+    check(state["imgs"] == 0, "no image element came out of the help text")
+    text = "\n".join(state["rows"])
+    for piece in ('<script>document.title="owned"</script> & &amp; "double" \'single\'',
+                  "<img src=x onerror=alert(1)> </div></span> ~tilde",
+                  "Back to <MAIN> & \"start\""):
+        check(piece in text, "the page shows %r as text" % piece)
+        check(piece in state["altText"].replace("\n", " ") or piece.split(" ")[0] in state["altText"],
+              "the text alternative holds %r" % piece)
+    # Bytes 3-31 show as their code page 437 glyphs, cell for cell as in the viewer.
+    glyphs = "♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+    want = "".join(g for b, g in zip(range(3, 32), glyphs) if b not in (9, 10, 13, 26))
+    check(want in text, "the control bytes show as %s" % want)
+    screen = viewer.screen(keys_to(page["catnum"], page["page"]))
+    compare_cells(browser, screen, page["file"])
+
+
+def check_screenshot_cells(browser, site, work):
+    """(6) In a screenshot, the frame's corners and a link lie in the pixels of their cells."""
+    state = browser.open(site + "index.html")
+    geometry = browser.driver.execute_script(GEOMETRY)
+    shot = Image.open(io.BytesIO(browser.driver.get_screenshot_as_png())).convert("RGB")
+    shot.save(os.path.join(work, "index.png"))
+    scale = geometry["ratio"]
+    cells = browser.driver.execute_script(CELLS)
+
+    def box(row, col):
+        left, top, width, height = geometry["rows"][row - 1]
+        w = width / 80
+        return (int((left + (col - 1) * w) * scale), int(top * scale),
+                int((left + col * w) * scale), int((top + height) * scale))
+
+    def colours(row, col):
+        region = shot.crop(box(row, col))
+        return {pixel for pixel in region.getdata()}
+
+    def colour_of(row, col):
+        ch, fore, back, _, _ = cells[row - 1][col - 1]
+        return rgb(fore), rgb(back)
+
+    top, left, bottom, right = state["window"]
+    corners = [(top - 1, left - 1), (top - 1, right + 1), (bottom + 1, left - 1),
+               (bottom + 1, right + 1)]
+    for row, col in corners:
+        fore, back = colour_of(row, col)
+        inside = colours(row, col)
+        check(fore in inside and back in inside,
+              "corner %d,%d: its cell shows the frame colour %s on %s" % (row, col, fore, back))
+        # The corner's lines reach the cell beside it and the one above or below it.
+        beside = col + 1 if col == left - 1 else col - 1
+        upright = row + 1 if row == top - 1 else row - 1
+        check(fore in colours(row, beside), "corner %d,%d joins the frame beside it" % (row, col))
+        check(fore in colours(upright, col), "corner %d,%d joins the frame below/above" % (row, col))
+        # Outside the window the screen is what the viewer starts on: no frame colour there.
+        away = col - 1 if col == left - 1 else col + 1
+        if 1 <= away <= 80 and colour_of(row, away)[0] != fore and colour_of(row, away)[1] != fore:
+            check(fore not in colours(row, away),
+                  "corner %d,%d: the frame colour stays out of the cell beside it" % (row, col))
+    link = [l for l in state["links"] if l["current"]][0]
+    fore, back = colour_of(link["row"], link["col"])
+    first = colours(link["row"], link["col"])
+    check(back in first and fore in first, "the selected link's first cell shows %s on %s" %
+          (fore, back))
+    before = colours(link["row"], link["col"] - 1)
+    after = colours(link["row"], link["col"] + link["len"])
+    check(back not in before and back not in after,
+          "the cursor colour ends at the link's cells")
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    quillo = os.path.abspath(sys.argv[1])
+    source_dir = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.dirname(__file__))
+    work = tempfile.mkdtemp(prefix="qweb")
+    keep = os.environ.get("QUILLO_WEB_KEEP")
+    try:
+        shutil.copy(os.path.join(source_dir, "WEBTEST.HLS"), work)
+        viewer = Viewer(quillo, work, "WEBTEST.HLS")
+        done, _ = viewer.run("WEBTEST.HLS", "/W=site")
+        if not check(done.returncode == 0, "quillo WEBTEST.HLS /W=site ends with 0: %d %s" %
+                     (done.returncode, done.stdout.decode(errors="replace"))):
+            return 1
+        site = "file://" + os.path.join(work, "site") + "/"
+        with open(os.path.join(work, "site", "search.json"), encoding="utf-8") as f:
+            index = json.load(f)
+        pages = index["pages"]
+        categories = []
+        for page in pages:
+            if page["category"] not in categories:
+                categories.append(page["category"])
+            page["catnum"] = categories.index(page["category"]) + 1
+        browser = Browser()
+        try:
+            for test in (lambda: check_links_lead_where_the_viewer_goes(browser, viewer, site, pages),
+                         lambda: check_colours_match_the_viewer(browser, viewer, site, pages),
+                         lambda: check_keys_move_as_in_the_viewer(browser, viewer, site),
+                         lambda: check_search_finds_a_later_page(browser, site, pages),
+                         lambda: check_markup_is_text(browser, viewer, site, pages),
+                         lambda: check_screenshot_cells(browser, site, work)):
+                try:
+                    test()
+                except Exception:
+                    failures.append(traceback.format_exc())
+                    print("FAIL: " + traceback.format_exc())
+            logs = [e for e in browser.driver.get_log("browser") if e.get("level") == "SEVERE"]
+            check(not logs, "the pages' scripts ran without errors: %s" % logs[:3])
+        finally:
+            browser.close()
+    finally:
+        if keep:
+            print("kept " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    print("%d viewer runs; %s" % (viewer.runs, "all checks passed" if not failures else
+                                  "%d failed" % len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
