@@ -71,7 +71,10 @@
   }
 
   function cellSize() {
-    var row = lastFrame.querySelector(".row") || screen.querySelector(".row");
+    var shown = frames.filter(function (f) {
+      return !f.hidden;
+    })[0];
+    var row = (shown || screen).querySelector(".row");
     var rect = (row || screen).getBoundingClientRect();
     return { width: rect.width / 80, height: rect.height };
   }
@@ -533,7 +536,7 @@
     var label = document.createElement("label");
     label.textContent = " Find: ";
     var input = document.createElement("input");
-    input.type = "search";
+    input.type = "text";
     input.maxLength = 30;
     input.autocomplete = "off";
     input.spellcheck = false;
@@ -731,6 +734,35 @@
     placeBox();
   }
 
+  // A font without some glyph draws it from another font, whose width may differ: the rows
+  // where that happens get one box per cell, so the grid stays square.
+  function squareRows() {
+    var zero = document.createElement("span");
+    zero.textContent = "0";
+    screen.appendChild(zero);
+    var cell = zero.getBoundingClientRect().width;
+    zero.remove();
+    if (!cell) return;
+    frames.forEach(function (frame) {
+      var hidden = frame.hidden;
+      frame.hidden = false;
+      Array.prototype.forEach.call(frame.querySelectorAll(":scope > .row"), function (row) {
+        if (Math.abs(row.scrollWidth - 80 * cell) < 1) return;
+        Array.prototype.forEach.call(row.children, function (run) {
+          var text = run.textContent;
+          run.textContent = "";
+          for (var i = 0; i < text.length; ++i) {
+            var box = document.createElement("span");
+            box.className = "cell";
+            box.textContent = text[i];
+            run.appendChild(box);
+          }
+        });
+      });
+      frame.hidden = hidden;
+    });
+  }
+
   // ---- Start ----
 
   screen.parentNode.insertBefore(bar, screen.nextSibling);
@@ -740,6 +772,7 @@
     "Alt-1..0 or Shift-1..0: keep bookmark  Ctrl-1..0 or 1..0: recall it";
   bar.title = keysHelp;
   fit();
+  squareRows();
   window.addEventListener("resize", fit);
 
   var fromHash = /^#link-([0-9]+)$/.exec(window.location.hash);
