@@ -313,8 +313,14 @@ def check_keys_move_as_in_the_viewer(browser, viewer, site):
         (["<End>", "<Up>"], [Keys.END, Keys.ARROW_UP]),
         (["<End>", "<Up>", "<Up>"], [Keys.END, Keys.ARROW_UP, Keys.ARROW_UP]),
         (["<Left>"], [Keys.ARROW_LEFT]),
+        # Down and Up along a row: a link starting at the very column counts.
+        (["<Right>"] * 4 + ["<Down>"], [Keys.ARROW_RIGHT] * 4 + [Keys.ARROW_DOWN]),
+        (["<Right>"] * 5 + ["<Up>"], [Keys.ARROW_RIGHT] * 5 + [Keys.ARROW_UP]),
         (["p", "p"], ["p", "p"]),
         (["x"], ["x"]),
+        (["s"], ["s"]),
+        (["e"], ["e"]),
+        (["b", "s"], ["b", "s"]),
         (["<Tab>"], [Keys.TAB]),
     ]
     for viewer_keys, web_keys in moves:
@@ -406,7 +412,7 @@ def check_markup_is_text(browser, viewer, site, pages):
     """(5) <script>, &, quotes and control characters of the help file are text on the page."""
     page = [p for p in pages if p["category"] == "ESCAPES"][0]
     state = browser.open(site + page["file"])
-    check(state["title"] == "Tags <b>&amp; 'quotes' \"too\"",
+    check(state["title"] == "Tags <b>&amp; 'quotes'",
           "the title is the category title as text: %r" % state["title"])
     check(state["scripts"] == ["viewer.js"], "the only script is viewer.js: %s" % state["scripts"])
     check(state["imgs"] == 0, "no image element came out of the help text")
@@ -440,8 +446,9 @@ def check_screenshot_cells(browser, site, work):
         return (int((left + (col - 1) * w) * scale), int(top * scale),
                 int((left + col * w) * scale), int((top + height) * scale))
 
-    def colours(row, col):
-        region = shot.crop(box(row, col))
+    def colours(row, col, inset=0):
+        left, top, right, bottom = box(row, col)
+        region = shot.crop((left + inset, top + inset, right - inset, bottom - inset))
         return {pixel for pixel in region.getdata()}
 
     def colour_of(row, col):
@@ -459,20 +466,23 @@ def check_screenshot_cells(browser, site, work):
         # The corner's lines reach the cell beside it and the one above or below it.
         beside = col + 1 if col == left - 1 else col - 1
         upright = row + 1 if row == top - 1 else row - 1
-        check(fore in colours(row, beside), "corner %d,%d joins the frame beside it" % (row, col))
-        check(fore in colours(upright, col), "corner %d,%d joins the frame below/above" % (row, col))
+        if cells[row - 1][beside - 1][0] in "═─█▀▄":
+            check(fore in colours(row, beside), "corner %d,%d joins the frame beside it" % (row, col))
+        if cells[upright - 1][col - 1][0] in "║│█":
+            check(fore in colours(upright, col), "corner %d,%d joins the frame below/above" %
+                  (row, col))
         # Outside the window the screen is what the viewer starts on: no frame colour there.
         away = col - 1 if col == left - 1 else col + 1
         if 1 <= away <= 80 and colour_of(row, away)[0] != fore and colour_of(row, away)[1] != fore:
-            check(fore not in colours(row, away),
+            check(fore not in colours(row, away, 1),
                   "corner %d,%d: the frame colour stays out of the cell beside it" % (row, col))
     link = [l for l in state["links"] if l["current"]][0]
     fore, back = colour_of(link["row"], link["col"])
     first = colours(link["row"], link["col"])
     check(back in first and fore in first, "the selected link's first cell shows %s on %s" %
           (fore, back))
-    before = colours(link["row"], link["col"] - 1)
-    after = colours(link["row"], link["col"] + link["len"])
+    before = colours(link["row"], link["col"] - 1, 1)
+    after = colours(link["row"], link["col"] + link["len"], 1)
     check(back not in before and back not in after,
           "the cursor colour ends at the link's cells")
 

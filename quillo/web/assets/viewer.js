@@ -265,7 +265,7 @@
           element: el,
           row: Number(el.getAttribute("data-row")) || 0,
           column: Number(el.getAttribute("data-col")) || 0,
-          text: (el.textContent || "").toUpperCase(),
+          text: el.textContent || "",
           classes: el.className,
         });
       });
@@ -333,6 +333,7 @@
     rememberSelection();
   }
 
+  // A letter selects the next link whose text holds it as a capital, as the viewer does.
   function linkWithLetter(letter) {
     var count = links.length;
     if (count <= 1) return selected;
