@@ -76,17 +76,18 @@ class Viewer:
                    PCHOST_DRIVE_C=self.folder)
         return env
 
-    def run(self, *arguments, keys=""):
+    def run(self, *arguments, keys="", adapter="ega"):
         dump = os.path.join(self.folder, "run%d.dump" % self.runs)
         self.runs += 1
         done = subprocess.run([self.quillo] + list(arguments), cwd=self.folder,
-                              env=self.environment(keys, dump), stdout=subprocess.PIPE,
+                              env=dict(self.environment(keys, dump), PCHOST_ADAPTER=adapter),
+                              stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=60)
         return done, dump
 
-    def screens(self, keys):
+    def screens(self, keys, adapter="ega"):
         """The screens at each <dump> in `keys` (typed into the viewer of the fixture)."""
-        done, dump = self.run(self.source, "/dr", keys=keys)
+        done, dump = self.run(self.source, "/dr", keys=keys, adapter=adapter)
         shots = []
         n = 1
         while os.path.exists("%s.%d" % (dump, n)):
@@ -96,8 +97,8 @@ class Viewer:
             raise RuntimeError("the viewer wrote no dump: " + done.stdout.decode(errors="replace"))
         return shots
 
-    def screen(self, keys):
-        return self.screens(keys + "<dump>")[-1]
+    def screen(self, keys, adapter="ega"):
+        return self.screens(keys + "<dump>", adapter)[-1]
 
 
 def read_dump(path):
@@ -150,7 +151,7 @@ for (const row of last.querySelectorAll(':scope > .row')) {
     const style = getComputedStyle(run);
     for (const ch of run.textContent)
       cells.push([ch, style.color, style.backgroundColor, run.classList.contains('k'),
-                  style.animationName]);
+                  style.animationName, run.className]);
   }
   out.push(cells);
 }
@@ -276,7 +277,7 @@ def compare_cells(browser, screen, where):
     for r in range(25):
         check(len(cells[r]) == 80, "%s row %d has %d cells" % (where, r + 1, len(cells[r])))
         for c in range(min(80, len(cells[r]))):
-            ch, fore, back, blinks, animation = cells[r][c]
+            ch, fore, back, blinks, animation, _ = cells[r][c]
             a = screen["attributes"][r][c]
             wanted = (PALETTE[a & 15], PALETTE[(a >> 4) & 7], bool(a & 0x80))
             got = (rgb(fore), rgb(back), blinks and animation == "quillo-blink")
@@ -421,14 +422,111 @@ def check_markup_is_text(browser, viewer, site, pages):
                   "<img src=x onerror=alert(1)> </div></span> ~tilde",
                   "Back to <MAIN> & \"start\""):
         check(piece in text, "the page shows %r as text" % piece)
-        check(piece in state["altText"].replace("\n", " ") or piece.split(" ")[0] in state["altText"],
-              "the text alternative holds %r" % piece)
+        check(piece in state["altText"], "the text alternative holds %r" % piece)
     # Bytes 3-31 show as their code page 437 glyphs, cell for cell as in the viewer.
     glyphs = "♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
     want = "".join(g for b, g in zip(range(3, 32), glyphs) if b not in (9, 10, 13, 26))
     check(want in text, "the control bytes show as %s" % want)
     screen = viewer.screen(keys_to(page["catnum"], page["page"]))
     compare_cells(browser, screen, page["file"])
+
+
+def check_specials_run_nothing(browser, site):
+    """Print links print the page; a DOS command is shown as not available; none navigates."""
+    state = browser.open(site + "index.html")
+    browser.driver.execute_script("window.print = () => { window.printed = true; };")
+    for link in state["links"]:
+        if not link["special"]:
+            continue
+        browser.keys(Keys.HOME, *[Keys.ARROW_RIGHT] * (link["k"] - 1), Keys.ENTER)
+        time.sleep(0.2)
+        check(browser.page_name() == "index.html", "Enter on %s stays" % link["text"].strip())
+        printed = browser.driver.execute_script("const p = !!window.printed; "
+                                                "window.printed = false; return p;")
+        check(printed == (link["special"] == "print"),
+              "Enter on %s prints: %s" % (link["text"].strip(), printed))
+        if link["special"] == "dos":
+            said = browser.driver.execute_script(
+                "return document.querySelector('.quillo-bar').textContent")
+            check(link["title"] in said, "Enter on a DOS command says %r: %r" %
+                  (link["title"], said))
+
+
+def check_mono_set(browser, viewer, site):
+    """The mono classes are the viewer's mono attributes; the Mono toggle shows them and is
+    kept across pages."""
+    screen = viewer.screen("", adapter="mono")
+    browser.open(site + "index.html")
+    cells = browser.driver.execute_script(CELLS)
+    wrong = []
+    for r in range(25):
+        for c in range(80):
+            a = screen["attributes"][r][c]
+            classes = cells[r][c][5].split()
+            if "m%x" % (a & 15) not in classes or "n%x" % ((a >> 4) & 7) not in classes:
+                wrong.append("row %d col %d: %s, viewer %02X" % (r + 1, c + 1, classes, a))
+    check(not wrong, "%d cells' mono classes differ from the mono viewer, first %s" %
+          (len(wrong), wrong[:3]))
+    probe = ("const el = [...document.querySelectorAll('#screen > .frame:last-child .row > *')]"
+             ".find(e => e.classList.contains('m7') && e.classList.contains('fb'));"
+             "return [document.documentElement.classList.contains('mono'),"
+             " getComputedStyle(el).color];")
+    check(browser.driver.execute_script(probe) == [False, "rgb(85, 255, 255)"],
+          "colours until Mono is chosen")
+    browser.driver.find_element("css selector", ".quillo-bar button").click()
+    check(browser.driver.execute_script(probe) == [True, "rgb(170, 170, 170)"],
+          "Mono shows the mono set")
+    browser.open(site + "main-2.html")
+    check(browser.driver.execute_script(probe) == [True, "rgb(170, 170, 170)"],
+          "Mono is kept on the next page")
+    browser.driver.find_element("css selector", ".quillo-bar button").click()
+    browser.open(site + "index.html")
+    check(browser.driver.execute_script(probe) == [False, "rgb(85, 255, 255)"],
+          "Mono off again is kept")
+
+
+# Before any script of the page: a log of which frame shows, and when.
+FRAME_LOG = """
+window.frameLog = [];
+new MutationObserver(() => {
+  const frames = [...document.querySelectorAll('#screen > .frame')];
+  const shown = frames.map((f, i) => f.hidden ? -1 : i).filter(i => i >= 0).join(',');
+  const log = window.frameLog;
+  if (frames.length && shown && (!log.length || log[log.length - 1][0] !== shown))
+    log.push([shown, performance.now()]);
+}).observe(document, {subtree: true, childList: true, attributes: true,
+                      attributeFilter: ['hidden']});
+"""
+
+
+def check_frames_play(browser, site, pages):
+    """Overlay frames play in turn with their pause; under prefers-reduced-motion the last frame
+    shows at once."""
+    page = [p for p in pages if p["category"] == "SECOND" and p["page"] == 3][0]["file"]
+    script = browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                            {"source": FRAME_LOG})
+    try:
+        pause = None
+        for motion in ("no-preference", "reduce"):
+            browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-reduced-motion", "value": motion}]})
+            browser.driver.get(site + page)
+            browser.settled()
+            log = browser.driver.execute_script("return window.frameLog")
+            pause = pause or browser.driver.execute_script(
+                "return +document.querySelector('#screen > .frame').dataset.pauseMs")
+            shown = [entry[0] for entry in log]
+            if motion == "reduce":
+                check(shown == ["1"], "reduced motion shows only the last frame: %s" % shown)
+            elif check(shown == ["1", "0", "1"], "the document's last frame, then frames 1 and "
+                       "2 in turn: %s" % shown):
+                check(log[2][1] - log[1][1] >= pause - 1,
+                      "frame 1 stays its pause of %d ms: %.1f" % (pause, log[2][1] - log[1][1]))
+        check(pause >= 100, "the fixture's overlay pause is long enough to see: %d ms" % pause)
+    finally:
+        browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        browser.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                       {"identifier": script["identifier"]})
 
 
 def check_screenshot_cells(browser, site, work):
@@ -452,7 +550,7 @@ def check_screenshot_cells(browser, site, work):
         return {pixel for pixel in region.getdata()}
 
     def colour_of(row, col):
-        ch, fore, back, _, _ = cells[row - 1][col - 1]
+        ch, fore, back = cells[row - 1][col - 1][:3]
         return rgb(fore), rgb(back)
 
     top, left, bottom, right = state["window"]
@@ -518,7 +616,10 @@ def main():
                          lambda: check_keys_move_as_in_the_viewer(browser, viewer, site),
                          lambda: check_search_finds_a_later_page(browser, site, pages),
                          lambda: check_markup_is_text(browser, viewer, site, pages),
-                         lambda: check_screenshot_cells(browser, site, work)):
+                         lambda: check_screenshot_cells(browser, site, work),
+                         lambda: check_specials_run_nothing(browser, site),
+                         lambda: check_mono_set(browser, viewer, site),
+                         lambda: check_frames_play(browser, site, pages)):
                 try:
                     test()
                 except Exception:

@@ -377,7 +377,9 @@
       window.print();
       return;
     }
-    if (special) return; // DOS commands and other functions do nothing on the web
+    // DOS commands and other functions do nothing on the web; a command says so.
+    if (special === "dos") say(el.getAttribute("title") || "");
+    if (special) return;
     var target = el.getAttribute("href") || "";
     go(target, true);
   }
