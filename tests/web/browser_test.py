@@ -188,6 +188,9 @@ class Browser:
         self.driver.quit()
 
     def open(self, url):
+        """Loads a page as a new visit would see it: no selection kept from earlier checks."""
+        if self.driver.current_url.startswith("file:"):
+            self.driver.execute_script("sessionStorage.clear()")
         self.driver.get(url)
         return self.settled()
 
@@ -351,6 +354,11 @@ def check_keys_move_as_in_the_viewer(browser, viewer, site):
             check(got == [want] == [2], "after Backspace link %s is selected, the viewer's %d" %
                   (got, want))
             compare_cells(browser, shots[1], "index.html after Right, Enter, Backspace")
+            # The history is empty again: Backspace stays, as in the viewer, even though the
+            # browser's own history holds the pages of the checks before.
+            browser.keys(Keys.BACKSPACE)
+            time.sleep(0.3)
+            check(browser.page_name() == "index.html", "Backspace with no history stays")
 
     # Bookmarks: keep on the page Enter led to, go back, recall.
     shots = viewer.screens("<Right><Enter><A-F1><BS><dump><C-F1><dump>")
@@ -383,6 +391,18 @@ def check_keys_move_as_in_the_viewer(browser, viewer, site):
         browser.keys(Keys.PAGE_DOWN)
         time.sleep(0.3)
         check(browser.page_name() == "main-2.html", "PgDn on the last page of MAIN stays")
+
+    # PgUp comes back with the link that was selected there, as the viewer keeps it.
+    browser.open(site + "index.html")
+    browser.keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.PAGE_DOWN)
+    browser.wait_for_page("main-2.html")
+    browser.keys(Keys.PAGE_UP)
+    state = browser.wait_for_page("main-1.html")
+    shown = viewer.screen("<Right><Right><PgDn><PgUp>")
+    if check(state is not None, "PgUp goes back to main-1.html"):
+        got = [l["k"] for l in state["links"] if l["current"]]
+        want = selected_in_dump(shown, cursor, links)
+        check(got == [want] == [3], "PgDn, PgUp: link %s selected, the viewer's %d" % (got, want))
 
 
 def check_search_finds_a_later_page(browser, site, pages):

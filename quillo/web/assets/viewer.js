@@ -54,8 +54,28 @@
   function go(name, keepInHistory) {
     if (!isPageName(name) || name === data.file) return;
     leaving();
+    saveSession(depthKey, String(keepInHistory ? depth + 1 : depth));
     if (keepInHistory) window.location.assign(name);
     else window.location.replace(name);
+  }
+
+  // How many of the site's own history entries lie behind this one, so that Backspace, like the
+  // viewer's, goes back only within the help and does nothing on the first page seen.
+  var depthKey = "quillo:depth";
+  var depth = (function () {
+    var state = window.history.state;
+    if (state && typeof state.quilloDepth === "number") return state.quilloDepth;
+    var handed = Number(loadSession(depthKey));
+    try {
+      window.sessionStorage.removeItem(depthKey);
+    } catch (e) {
+      /* nothing was kept */
+    }
+    return handed > 0 ? handed : 0;
+  })();
+
+  function back() {
+    if (depth > 0) window.history.back();
   }
 
   // ---- Frames: the last one is in the document; with motion allowed they play in turn ----
@@ -320,10 +340,14 @@
     rememberSelection();
   }
 
+  // The viewer keeps each page's selected link for the visit: here for the browser tab's session,
+  // and in the URL so that Back finds it too.
+  var selectionKey = "quillo:" + site + ":link:" + (data.file || "");
   function rememberSelection() {
     if (!selected) return;
+    saveSession(selectionKey, String(selected));
     try {
-      window.history.replaceState(window.history.state, "", "#link-" + selected);
+      window.history.replaceState({ quilloDepth: depth }, "", "#link-" + selected);
     } catch (e) {
       /* some file:// setups refuse; the selection is then not kept */
     }
@@ -375,6 +399,10 @@
     var special = el.getAttribute("data-special");
     if (special === "print") {
       window.print();
+      return;
+    }
+    if (special === "back") {
+      back();
       return;
     }
     // DOS commands and other functions do nothing on the web; a command says so.
@@ -678,7 +706,7 @@
       if (data.category !== "1") go("index.html", true);
     } else if (key === "Enter" && !ctrl && !alt) {
       if (selected) follow(selected);
-    } else if (key === "Backspace" && !ctrl && !alt) window.history.back();
+    } else if (key === "Backspace" && !ctrl && !alt) back();
     else if (key === "ArrowRight" && !ctrl && !alt) select(selected + 1);
     else if (key === "ArrowLeft" && !ctrl && !alt) select(selected - 1);
     else if (key === "ArrowDown" && !ctrl && !alt) select(linkBelow());
@@ -779,13 +807,17 @@
   window.addEventListener("resize", fit);
 
   var fromHash = /^#link-([0-9]+)$/.exec(window.location.hash);
-  var start = fromHash ? Number(fromHash[1]) : 1;
+  var start = fromHash ? Number(fromHash[1]) : Number(loadSession(selectionKey)) || 1;
   if (links.length) {
     selected = 0;
     start = start >= 1 && start <= links.length ? start : 1;
     selected = start;
     drawLink(selected, true);
   }
-  if (fromHash && !links.length) rememberSelection();
+  try {
+    window.history.replaceState({ quilloDepth: depth }, "", window.location.href);
+  } catch (e) {
+    /* Backspace then stays on this page */
+  }
   play();
 })();
