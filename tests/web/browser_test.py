@@ -183,6 +183,13 @@ class Browser:
             options.add_argument(argument)
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         self.driver.set_page_load_timeout(30)
+        self.motion("reduce")
+
+    def motion(self, preference):
+        """Pages play their frames and effects only for checks that ask for motion: the others
+        then need not wait for them."""
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-reduced-motion", "value": preference}]})
 
     def close(self):
         self.driver.quit()
@@ -283,7 +290,7 @@ def compare_cells(browser, screen, where):
             ch, fore, back, blinks, animation, _ = cells[r][c]
             a = screen["attributes"][r][c]
             wanted = (PALETTE[a & 15], PALETTE[(a >> 4) & 7], bool(a & 0x80))
-            got = (rgb(fore), rgb(back), blinks and animation == "quillo-blink")
+            got = (rgb(fore), rgb(back), blinks)
             if got != wanted or ch != screen["text"][r][c]:
                 wrong.append("row %d col %d: %r %s, viewer %r %s" %
                              (r + 1, c + 1, ch, got, screen["text"][r][c], wanted))
@@ -292,7 +299,8 @@ def compare_cells(browser, screen, where):
 
 
 def check_colours_match_the_viewer(browser, viewer, site, pages):
-    """(2) The computed colours (and glyphs) of the cells equal the viewer's dump."""
+    """(2) The computed colours (and glyphs) of the cells equal the viewer's dump; blinking
+    cells carry the blinking class (its animation is checked with the effects)."""
     for page in pages:
         screen = viewer.screen(keys_to(page["catnum"], page["page"]))
         state = browser.open(site + page["file"])
@@ -514,9 +522,89 @@ new MutationObserver(() => {
   const log = window.frameLog;
   if (frames.length && shown && (!log.length || log[log.length - 1][0] !== shown))
     log.push([shown, performance.now()]);
+  const covers = [...document.querySelectorAll('.effect-cover')].map(c =>
+    [c.style.top, c.style.left, c.style.height, c.style.width].map(parseFloat));
+  const last = window.coverLog[window.coverLog.length - 1];
+  if (JSON.stringify(covers) !== JSON.stringify(last)) window.coverLog.push(covers);
 }).observe(document, {subtree: true, childList: true, attributes: true,
                       attributeFilter: ['hidden']});
+window.coverLog = [];
 """
+
+
+def viewer_effect_order(effect, height, width):
+    """The rows or columns in the order the viewer's display effects draw them."""
+    inwards = []
+    left, right = 1, width
+    while left <= right:
+        inwards.append(left)
+        if right != left:
+            inwards.append(right)
+        left, right = left + 1, right - 1
+    return {"rows-down": list(range(1, height + 1)), "rows-up": list(range(height, 0, -1)),
+            "columns-right": list(range(1, width + 1)), "columns-left": list(range(width, 0, -1)),
+            "columns-inwards": inwards, "columns-outwards": inwards[::-1]}[effect]
+
+
+def check_effects_draw_as_the_viewer(browser, site, pages):
+    """Effects A-F uncover the window's rows or columns one a step, in the viewer's order."""
+    script = browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                            {"source": FRAME_LOG})
+    browser.motion("no-preference")
+    try:
+        seen = set()
+        for page in [p for p in pages if p["category"] == "EFFECTS"]:
+            browser.driver.get(site + page["file"])
+            state = browser.settled()
+            effect = browser.driver.execute_script(
+                "return document.getElementById('screen').dataset.effect")
+            seen.add(effect)
+            geometry = browser.driver.execute_script(GEOMETRY)
+            cell_width, cell_height = geometry["rows"][0][2] / 80, geometry["rows"][0][3]
+            top, left, bottom, right = state["window"]
+            byRows = effect.startswith("rows")
+            hidden_steps = []
+            log = browser.driver.execute_script("return window.coverLog")
+            while log and not log[0]:  # before the effect starts
+                log.pop(0)
+            for covers in log:
+                hidden = set()
+                for y, x, h, w in covers:
+                    rows = range(round(y / cell_height) + 1, round((y + h) / cell_height) + 1)
+                    cols = range(round(x / cell_width) + 1, round((x + w) / cell_width) + 1)
+                    hidden |= set(rows if byRows else cols)
+                    # A cover spans the whole interior the other way.
+                    check((cols if byRows else rows) == (range(left, right + 1) if byRows else
+                                                         range(top, bottom + 1)),
+                          "%s: a cover spans the window" % page["file"])
+                hidden_steps.append(hidden)
+            size = bottom - top + 1 if byRows else right - left + 1
+            start = top if byRows else left
+            order = []
+            for before, after in zip(hidden_steps, hidden_steps[1:]):
+                order += [n - start + 1 for n in sorted(before - after)]
+            check(hidden_steps[:1] == [set(range(start, start + size))] and
+                  order == viewer_effect_order(effect, bottom - top + 1, right - left + 1),
+                  "%s (%s) uncovers %s, the viewer draws %s" %
+                  (page["file"], effect, order,
+                   viewer_effect_order(effect, bottom - top + 1, right - left + 1)))
+        check(seen == {"rows-down", "rows-up", "columns-right", "columns-left",
+                       "columns-inwards", "columns-outwards"}, "the fixture has every effect")
+        # Blinking cells blink slowly while motion is allowed, and stand still when it is not.
+        blinking = ("const k = document.querySelector('#screen .k');"
+                    "const style = getComputedStyle(k);"
+                    "return [style.animationName, parseFloat(style.animationDuration)];")
+        browser.open(site + "index.html")
+        name, seconds = browser.driver.execute_script(blinking)
+        check(name == "quillo-blink" and seconds >= 1, "blinking: %s %s s" % (name, seconds))
+        browser.motion("reduce")
+        browser.open(site + "index.html")
+        name, _ = browser.driver.execute_script(blinking)
+        check(name == "none", "no blinking under reduced motion: %s" % name)
+    finally:
+        browser.motion("reduce")
+        browser.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                       {"identifier": script["identifier"]})
 
 
 def check_frames_play(browser, site, pages):
@@ -528,8 +616,7 @@ def check_frames_play(browser, site, pages):
     try:
         pause = None
         for motion in ("no-preference", "reduce"):
-            browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-                "features": [{"name": "prefers-reduced-motion", "value": motion}]})
+            browser.motion(motion)
             browser.driver.get(site + page)
             browser.settled()
             log = browser.driver.execute_script("return window.frameLog")
@@ -544,7 +631,7 @@ def check_frames_play(browser, site, pages):
                       "frame 1 stays its pause of %d ms: %.1f" % (pause, log[2][1] - log[1][1]))
         check(pause >= 100, "the fixture's overlay pause is long enough to see: %d ms" % pause)
     finally:
-        browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        browser.motion("reduce")
         browser.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
                                        {"identifier": script["identifier"]})
 
@@ -639,12 +726,16 @@ def main():
                          lambda: check_screenshot_cells(browser, site, work),
                          lambda: check_specials_run_nothing(browser, site),
                          lambda: check_mono_set(browser, viewer, site),
-                         lambda: check_frames_play(browser, site, pages)):
+                         lambda: check_frames_play(browser, site, pages),
+                         lambda: check_effects_draw_as_the_viewer(browser, site, pages)):
+                started = time.time()
                 try:
                     test()
                 except Exception:
                     failures.append(traceback.format_exc())
                     print("FAIL: " + traceback.format_exc())
+                if os.environ.get("QUILLO_WEB_TIMES"):
+                    print("%.1f s" % (time.time() - started))
             logs = [e for e in browser.driver.get_log("browser") if e.get("level") == "SEVERE"]
             check(not logs, "the pages' scripts ran without errors: %s" % logs[:3])
         finally:
