@@ -445,7 +445,42 @@
   status.setAttribute("role", "status");
   bar.appendChild(monoButton);
   bar.appendChild(searchButton);
+  bar.appendChild(keyList());
   bar.appendChild(status);
+
+  // The keys, with the stand-ins for those a browser keeps for itself (Ctrl-N, Ctrl-PgUp/PgDn,
+  // Ctrl-1..8 and, on some systems, Alt-1..8 never reach a page).
+  function keyList() {
+    var keys = [
+      ["Arrows, Tab", "select a link"],
+      ["Enter", "follow it"],
+      ["Backspace", "back"],
+      ["a letter", "the next link with that capital"],
+      ["PgUp, PgDn", "page before, after"],
+      ["Ctrl-Home, Ctrl-End", "first, last page (also Ctrl-PgUp, Ctrl-PgDn)"],
+      ["> <", "next, previous category (also Ctrl-N, Ctrl-P)"],
+      ["F1", "contents"],
+      ["F3 or /", "find in all pages"],
+      ["F4", "find the next page"],
+      ["Shift-1..0", "keep bookmark 1-10 (also Alt-1..0, Alt-F1..F10)"],
+      ["1..0", "go to bookmark 1-10 (also Ctrl-1..0, Ctrl-F1..F10)"],
+    ];
+    var details = document.createElement("details");
+    var summary = document.createElement("summary");
+    summary.textContent = "Keys";
+    details.appendChild(summary);
+    var list = document.createElement("dl");
+    keys.forEach(function (pair) {
+      var term = document.createElement("dt");
+      term.textContent = pair[0];
+      var what = document.createElement("dd");
+      what.textContent = pair[1];
+      list.appendChild(term);
+      list.appendChild(what);
+    });
+    details.appendChild(list);
+    return details;
+  }
 
   function monoShown() {
     if (root.classList.contains("mono")) return true;
@@ -665,6 +700,9 @@
   }
 
   searchButton.addEventListener("click", openSearch);
+  document.addEventListener("mousedown", function (event) {
+    if (box && !box.element.contains(event.target)) closeSearch();
+  });
 
   // ---- Keys ----
 
@@ -683,8 +721,11 @@
   function onKey(event) {
     if (event.defaultPrevented) return;
     var target = event.target;
-    if (target && target.closest && target.closest("input, textarea, select, button, .alt, .quillo-search"))
-      return;
+    if (target && target.closest) {
+      if (target.closest("input, textarea, select, .quillo-search")) return;
+      // On the bar's buttons and the text alternative's links, Enter, Space and Tab are theirs.
+      if (target.closest(".quillo-bar, .alt") && /^(Enter| |Tab)$/.test(event.key)) return;
+    }
     var key = event.key;
     var ctrl = event.ctrlKey || event.metaKey, alt = event.altKey, shift = event.shiftKey;
     var fn = functionKeyOf(event), digit = digitOf(event);
@@ -797,11 +838,6 @@
   // ---- Start ----
 
   screen.parentNode.insertBefore(bar, screen.nextSibling);
-  var keysHelp =
-    "Arrows/Tab: select  Enter: follow  Backspace: back  PgUp/PgDn: page  " +
-    "Ctrl-Home/End: first/last page  Ctrl-N/P or >/<: category  F3 or /: find  F4: find next  " +
-    "Alt-1..0 or Shift-1..0: keep bookmark  Ctrl-1..0 or 1..0: recall it";
-  bar.title = keysHelp;
   fit();
   squareRows();
   window.addEventListener("resize", fit);
