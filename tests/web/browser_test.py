@@ -197,7 +197,9 @@ class Browser:
     def open(self, url):
         """Loads a page as a new visit would see it: no selection kept from earlier checks."""
         if self.driver.current_url.startswith("file:"):
-            self.driver.execute_script("sessionStorage.clear()")
+            # The page keeps its selection as it goes (pagehide): clear after that.
+            self.driver.execute_script("sessionStorage.clear();"
+                                       "addEventListener('pagehide', () => sessionStorage.clear());")
         self.driver.get(url)
         return self.settled()
 

@@ -337,13 +337,18 @@
     if (selected) drawLink(selected, false);
     selected = k;
     drawLink(selected, true);
-    rememberSelection();
+    saveSession(selectionKey, String(selected));
+    // Browsers throttle history changes, so a held arrow key updates the URL now and then.
+    window.clearTimeout(urlTimer);
+    urlTimer = window.setTimeout(rememberSelection, 250);
   }
 
   // The viewer keeps each page's selected link for the visit: here for the browser tab's session,
   // and in the URL so that Back finds it too.
   var selectionKey = "quillo:" + site + ":link:" + (data.file || "");
+  var urlTimer = 0;
   function rememberSelection() {
+    window.clearTimeout(urlTimer);
     if (!selected) return;
     saveSession(selectionKey, String(selected));
     try {
@@ -356,6 +361,7 @@
   function leaving() {
     rememberSelection();
   }
+  window.addEventListener("pagehide", rememberSelection);
 
   // A letter selects the next link whose text holds it as a capital, as the viewer does.
   function linkWithLetter(letter) {
