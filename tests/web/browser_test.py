@@ -683,8 +683,46 @@ def check_screenshot_cells(browser, site, work):
         if 1 <= away <= 80 and colour_of(row, away)[0] != fore and colour_of(row, away)[1] != fore:
             check(fore not in colours(row, away, 1),
                   "corner %d,%d: the frame colour stays out of the cell beside it" % (row, col))
+    # The frame's left side and bottom are unbroken lines: every pixel row (column) between the
+    # corners' middles holds the frame colour, so the box-drawing characters join. (Where two
+    # glyphs overlap, anti-aliasing may paint the colour a shade off.)
+    fore = colour_of(top - 1, left - 1)[0]
+
+    def near(pixels):
+        return any(sum(abs(a - b) for a, b in zip(pixel, fore)) <= 48 for pixel in pixels)
+
+    x0, y_start = box(top - 1, left - 1)[0], (box(top - 1, left - 1)[1] + box(top - 1, left - 1)[3]) // 2
+    x1, y_end = box(top - 1, left - 1)[2], (box(bottom + 1, left - 1)[1] + box(bottom + 1, left - 1)[3]) // 2
+    gaps = [y for y in range(y_start, y_end)
+            if not near({shot.getpixel((x, y)) for x in range(x0, x1)})]
+    check(not gaps, "the frame's left side has no gaps: pixel rows %s" % gaps[:5])
+    y0, y1 = box(bottom + 1, left - 1)[1], box(bottom + 1, left - 1)[3]
+    end = left
+    while end <= right + 1 and cells[bottom][end - 1][0] in "╝═┘─":
+        end += 1
+    x_start = (box(bottom + 1, left - 1)[0] + box(bottom + 1, left - 1)[2]) // 2
+    x_end = (box(bottom + 1, end - 1)[0] + box(bottom + 1, end - 1)[2]) // 2
+    gaps = [x for x in range(x_start, x_end)
+            if not near({shot.getpixel((x, y)) for y in range(y0, y1)})]
+    check(end - left > 10 and not gaps, "the frame's bottom has no gaps: pixel columns %s" %
+          gaps[:5])
+
     link = [l for l in state["links"] if l["current"]][0]
     fore, back = colour_of(link["row"], link["col"])
+    # The link's text is drawn inside its cells and fills them from the first to the last.
+    first_box, last_box = box(link["row"], link["col"]), box(link["row"], link["col"] + link["len"] - 1)
+    around = shot.crop((box(link["row"], link["col"] - 2)[0], first_box[1],
+                        box(link["row"], link["col"] + link["len"] + 1)[2], first_box[3]))
+    ink = [x for x in range(around.width) for y in range(around.height)
+           if around.getpixel((x, y)) == fore]
+    if check(ink, "the link's text is in its colour %s" % (fore,)):
+        ink_left = min(ink) + box(link["row"], link["col"] - 2)[0]
+        ink_right = max(ink) + box(link["row"], link["col"] - 2)[0]
+        cell = first_box[2] - first_box[0]
+        check(first_box[0] <= ink_left < first_box[0] + cell and
+              last_box[2] - cell <= ink_right < last_box[2],
+              "the link's text ink %d-%d lies in its cells %d-%d" %
+              (ink_left, ink_right, first_box[0], last_box[2]))
     first = colours(link["row"], link["col"])
     check(back in first and fore in first, "the selected link's first cell shows %s on %s" %
           (fore, back))

@@ -795,20 +795,33 @@
 
   // ---- The screen fits the window ----
 
-  var fitRatio = 0;
+  // The font's cell: its advance, and the height its box-drawing characters span (its ascent
+  // and descent), both per pixel of font size. Rows are no taller than that, so lines join.
+  var font = null;
+  function measureFont() {
+    var probe = document.createElement("span");
+    probe.style.cssText = "position:absolute;visibility:hidden;white-space:pre;font-size:100px";
+    probe.textContent = "\u2551\u2551\u2551\u2551\u2551\u2551\u2551\u2551\u2551\u2551";
+    screen.appendChild(probe);
+    var rect = probe.getBoundingClientRect();
+    probe.remove();
+    var width = rect.width / 1000, height = rect.height / 100;
+    return {
+      width: width > 0.3 && width < 1 ? width : 0.6,
+      height: Math.min(1.15, height > 0.9 ? height : 1.15),
+    };
+  }
+
   function fit() {
-    if (!fitRatio) {
-      var row = screen.querySelector(".row");
-      if (!row) return;
-      screen.style.fontSize = "100px";
-      fitRatio = row.getBoundingClientRect().width / 100 / 80 || 0.6;
-    }
+    if (!font) font = measureFont();
     var width = document.documentElement.clientWidth - 16;
     var height = window.innerHeight - bar.getBoundingClientRect().height - 24;
-    var byWidth = width / (80 * fitRatio);
-    var byHeight = height / (25 * 1.15);
-    var cellHeight = Math.max(8, Math.floor(Math.min(byWidth, byHeight) * 1.15));
-    screen.style.fontSize = cellHeight / 1.15 + "px";
+    var byWidth = width / (80 * font.width);
+    var byHeight = height / (25 * font.height);
+    // Whole pixels a row, so that every row boundary falls on the same pixel edges.
+    var cellHeight = Math.max(8, Math.floor(Math.min(byWidth, byHeight) * font.height));
+    screen.style.fontSize = cellHeight / font.height + "px";
+    screen.style.setProperty("--cell-height", cellHeight + "px");
     placeBox();
   }
 
