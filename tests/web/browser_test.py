@@ -305,12 +305,9 @@ def check_colours_match_the_viewer(browser, viewer, site, pages):
     cells carry the blinking class (its animation is checked with the effects)."""
     for page in pages:
         screen = viewer.screen(keys_to(page["catnum"], page["page"]))
-        state = browser.open(site + page["file"])
-        # The viewer's screen keeps what earlier pages left outside a smaller window; the web
-        # page shows the window on the screen the viewer starts on, so compare the window.
-        top, left, bottom, right = state["window"]
-        if (top, left, bottom, right) != (2, 2, 24, 79) and page["page"] != 1:
-            continue
+        # Reached by Ctrl-N and PgDn, no page is stacked: around its window the viewer shows the
+        # screen it started on, as the web page does.
+        browser.open(site + page["file"])
         compare_cells(browser, screen, page["file"])
 
 
@@ -335,11 +332,11 @@ def check_keys_move_as_in_the_viewer(browser, viewer, site):
         (["s"], ["s"]),
         (["e"], ["e"]),
         (["b", "s"], ["b", "s"]),
-        (["<Tab>"], [Keys.TAB]),
+        # The viewer has no Tab; on the web Tab walks the links as Right does.
+        (["<Right>"], [Keys.TAB]),
     ]
     for viewer_keys, web_keys in moves:
-        shown = viewer.screen("".join(k for k in viewer_keys if k != "<Tab>") +
-                              ("<Right>" if "<Tab>" in viewer_keys else ""))
+        shown = viewer.screen("".join(viewer_keys))
         want = selected_in_dump(shown, cursor, links)
         browser.open(site + "index.html")
         browser.keys(*web_keys)
