@@ -828,17 +828,17 @@
   // A font without some glyph draws it from another font, whose width may differ: the rows
   // where that happens get one box per cell, so the grid stays square.
   function squareRows() {
-    var zero = document.createElement("span");
-    zero.textContent = "0";
-    screen.appendChild(zero);
-    var cell = zero.getBoundingClientRect().width;
-    zero.remove();
-    if (!cell) return;
+    if (!font) return;
+    var cell = font.width * parseFloat(window.getComputedStyle(screen).fontSize);
+    screen.style.setProperty("--cell-width", font.width + "em");
     frames.forEach(function (frame) {
       var hidden = frame.hidden;
       frame.hidden = false;
       Array.prototype.forEach.call(frame.querySelectorAll(":scope > .row"), function (row) {
-        if (Math.abs(row.scrollWidth - 80 * cell) < 1) return;
+        var first = row.firstElementChild, last = row.lastElementChild;
+        if (!first) return;
+        var drawn = last.getBoundingClientRect().right - first.getBoundingClientRect().left;
+        if (Math.abs(drawn - 80 * cell) < 1) return;
         Array.prototype.forEach.call(row.children, function (run) {
           var text = run.textContent;
           run.textContent = "";
