@@ -427,10 +427,13 @@
     save(bookmarkKey(n), data.file || "");
     say("Bookmark " + n + " kept.");
   }
+  // Whether bookmark n is set: an unset one leaves the key to the browser (Ctrl-F5 reloads,
+  // Ctrl-0 resets the zoom).
   function recallBookmark(n) {
     var name = load(bookmarkKey(n));
-    if (!isPageName(name) || name === data.file) return;
+    if (!isPageName(name)) return false;
     go(name, true);
+    return true;
   }
 
   // ---- Mono toggle ----
@@ -725,7 +728,9 @@
   }
 
   function onKey(event) {
-    if (event.defaultPrevented) return;
+    // Command-key combinations are the system's; a modifier alone is no key yet.
+    if (event.defaultPrevented || event.metaKey) return;
+    if (/^(Shift|Control|Alt|AltGraph|Meta|CapsLock|NumLock)$/.test(event.key)) return;
     var target = event.target;
     if (target && target.closest) {
       if (target.closest("input, textarea, select, .quillo-search")) return;
@@ -733,7 +738,7 @@
       if (target.closest(".quillo-bar, .alt") && /^(Enter| |Tab)$/.test(event.key)) return;
     }
     var key = event.key;
-    var ctrl = event.ctrlKey || event.metaKey, alt = event.altKey, shift = event.shiftKey;
+    var ctrl = event.ctrlKey, alt = event.altKey, shift = event.shiftKey;
     var fn = functionKeyOf(event), digit = digitOf(event);
     var handled = true;
     if (playing) finishPlaying();
@@ -743,11 +748,11 @@
     else if (fn === 4 && !ctrl && !alt) findNext();
     else if (key === "/" && !ctrl && !alt) openSearch();
     else if (fn >= 1 && fn <= 10 && alt && !ctrl) keepBookmark(fn);
-    else if (fn >= 1 && fn <= 10 && ctrl && !alt) recallBookmark(fn);
+    else if (fn >= 1 && fn <= 10 && ctrl && !alt) handled = recallBookmark(fn);
     else if (digit && alt && !ctrl) keepBookmark(digit);
     else if (digit && shift && !ctrl && !alt) keepBookmark(digit);
-    else if (digit && ctrl && !alt) recallBookmark(digit);
-    else if (digit && !ctrl && !alt && !shift) recallBookmark(digit);
+    else if (digit && ctrl && !alt) handled = recallBookmark(digit);
+    else if (digit && !ctrl && !alt && !shift) handled = recallBookmark(digit);
     else if (fn === 1 && !ctrl && !alt) {
       // Contents: the first category, whose first page index.html is.
       if (data.category !== "1") go("index.html", true);
