@@ -11,15 +11,12 @@ import io
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 import traceback
 
 SKIP = 77
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
 
 PALETTE = [
     (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
@@ -35,9 +32,6 @@ def skip(why):
 
 
 try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
 except ImportError:
     skip("python3-selenium is not installed (scripts/setup installs it)")
@@ -45,6 +39,12 @@ try:
     from PIL import Image
 except ImportError:
     skip("python3-pil is not installed (scripts/setup installs it)")
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_page import (CELLS, CHROMEDRIVER, CHROMIUM, FRAME_LOG, GEOMETRY,  # noqa: E402
+                          Browser, rgb)
+from viewer_run import Viewer, interior, keys_to, selected_in_dump  # noqa: E402
+
 for program in (CHROMIUM, CHROMEDRIVER):
     if not os.access(program, os.X_OK):
         skip(program + " is missing (scripts/setup installs chromium and chromium-driver)")
@@ -58,201 +58,6 @@ def check(condition, what):
         failures.append(what)
         print("FAIL: " + what)
     return condition
-
-
-# ---- The viewer on the headless PC ----
-
-
-class Viewer:
-    """Runs quillo's viewer on the compiled fixture with a key script and reads its dumps."""
-
-    def __init__(self, quillo, folder, source):
-        self.quillo, self.folder, self.source = quillo, folder, source
-        self.runs = 0
-
-    def environment(self, keys, dump):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("PCHOST_")}
-        env.update(PCHOST_DISPLAY="headless", PCHOST_KEYS=keys, PCHOST_DUMP=dump,
-                   PCHOST_DRIVE_C=self.folder)
-        return env
-
-    def run(self, *arguments, keys="", adapter="ega"):
-        dump = os.path.join(self.folder, "run%d.dump" % self.runs)
-        self.runs += 1
-        done = subprocess.run([self.quillo] + list(arguments), cwd=self.folder,
-                              env=dict(self.environment(keys, dump), PCHOST_ADAPTER=adapter),
-                              stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=60)
-        return done, dump
-
-    def screens(self, keys, adapter="ega"):
-        """The screens at each <dump> in `keys` (typed into the viewer of the fixture)."""
-        done, dump = self.run(self.source, "/dr", keys=keys, adapter=adapter)
-        shots = []
-        n = 1
-        while os.path.exists("%s.%d" % (dump, n)):
-            shots.append(read_dump("%s.%d" % (dump, n)))
-            n += 1
-        if not shots:
-            raise RuntimeError("the viewer wrote no dump: " + done.stdout.decode(errors="replace"))
-        return shots
-
-    def screen(self, keys, adapter="ega"):
-        return self.screens(keys + "<dump>", adapter)[-1]
-
-
-def read_dump(path):
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    at = lines.index("screen:")
-    text = [line.ljust(80)[:80] for line in lines[at + 1:at + 26]]
-    at = lines.index("attributes:")
-    attributes = [[int(line[c:c + 2], 16) for c in range(0, 160, 2)]
-                  for line in lines[at + 1:at + 26]]
-    return {"text": text, "attributes": attributes}
-
-
-def keys_to(category, page):
-    """Viewer keys from the start of the fixture to a page: Ctrl-N to the category, PgDn on."""
-    return "<C-n>" * (category - 1) + "<PgDn>" * (page - 1)
-
-
-# ---- The site in the browser ----
-
-PAGE_STATE = """
-const screen = document.getElementById('screen');
-const frames = [...screen.querySelectorAll(':scope > .frame')];
-const last = frames[frames.length - 1];
-const shown = frames.filter(f => !f.hidden);
-const rows = [...last.querySelectorAll(':scope > .row')];
-const links = [...last.querySelectorAll('[data-link]')].map(el => ({
-  k: +el.dataset.link, row: +el.dataset.row, col: +el.dataset.col, len: +el.dataset.len,
-  href: el.getAttribute('href'), special: el.dataset.special || null,
-  title: el.getAttribute('title'), tag: el.tagName, text: el.textContent,
-  current: el.getAttribute('aria-current') === 'true'}));
-return {
-  file: screen.dataset.file, window: screen.dataset.window.split(',').map(Number),
-  cursor: screen.dataset.cursor, frames: frames.length,
-  settled: shown.length === 1 && shown[0] === last && !screen.querySelector('.effect-cover'),
-  rows: rows.map(r => r.textContent), links: links, title: document.title,
-  scripts: [...document.scripts].map(s => s.getAttribute('src')),
-  imgs: document.images.length, altText: document.querySelector('main.alt').textContent};
-"""
-
-# Every cell of the last frame: its character, its colours as computed, and whether it blinks.
-CELLS = """
-document.getAnimations().forEach(a => { a.pause(); a.currentTime = 0; });
-const frames = [...document.querySelectorAll('#screen > .frame')];
-const last = frames[frames.length - 1];
-const out = [];
-for (const row of last.querySelectorAll(':scope > .row')) {
-  const cells = [];
-  for (const run of row.children) {
-    const style = getComputedStyle(run);
-    for (const ch of run.textContent)
-      cells.push([ch, style.color, style.backgroundColor, run.classList.contains('k'),
-                  style.animationName, run.className]);
-  }
-  out.push(cells);
-}
-return out;
-"""
-
-# The pixel rectangle of each row of the last frame, and the screen's cell width.
-GEOMETRY = """
-const frames = [...document.querySelectorAll('#screen > .frame')];
-const rows = [...frames[frames.length - 1].querySelectorAll(':scope > .row')];
-return {rows: rows.map(r => { const b = r.getBoundingClientRect();
-                              return [b.left, b.top, b.width, b.height]; }),
-        ratio: window.devicePixelRatio};
-"""
-
-
-def rgb(css):
-    inside = css[css.index("(") + 1:css.index(")")].split(",")
-    return tuple(int(float(v)) for v in inside[:3])
-
-
-class Browser:
-    def __init__(self):
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                         "--disable-dev-shm-usage", "--window-size=1280,900",
-                         "--force-device-scale-factor=1", "--hide-scrollbars"):
-            options.add_argument(argument)
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-        self.driver.set_page_load_timeout(30)
-        self.motion("reduce")
-
-    def motion(self, preference):
-        """Pages play their frames and effects only for checks that ask for motion: the others
-        then need not wait for them."""
-        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-            "features": [{"name": "prefers-reduced-motion", "value": preference}]})
-
-    def close(self):
-        self.driver.quit()
-
-    def open(self, url):
-        """Loads a page as a new visit would see it: no selection kept from earlier checks."""
-        if self.driver.current_url.startswith("file:"):
-            # The page keeps its selection as it goes (pagehide): clear after that.
-            self.driver.execute_script("sessionStorage.clear();"
-                                       "addEventListener('pagehide', () => sessionStorage.clear());")
-        self.driver.get(url)
-        return self.settled()
-
-    def state(self):
-        return self.driver.execute_script(PAGE_STATE)
-
-    def settled(self, timeout=10):
-        deadline = time.time() + timeout
-        while True:
-            try:
-                state = self.state()
-                if state["settled"]:
-                    return state
-            except Exception:  # the document is being replaced
-                pass
-            if time.time() > deadline:
-                raise RuntimeError("the page did not settle: " + self.driver.current_url)
-            time.sleep(0.05)
-
-    def keys(self, *keys):
-        chain = ActionChains(self.driver)
-        for key in keys:
-            if isinstance(key, tuple):  # (modifier, key)
-                chain.key_down(key[0]).send_keys(key[1]).key_up(key[0])
-            else:
-                chain.send_keys(key)
-        chain.perform()
-
-    def page_name(self):
-        url = self.driver.current_url.split("#")[0]
-        return url.rsplit("/", 1)[-1]
-
-    def wait_for_page(self, name, timeout=10):
-        deadline = time.time() + timeout
-        while self.page_name() != name:
-            if time.time() > deadline:
-                return None
-            time.sleep(0.05)
-        return self.settled()
-
-
-def interior(rows, window):
-    top, left, bottom, right = window
-    return [row[left - 1:right] for row in rows[top - 1:bottom]]
-
-
-def selected_in_dump(screen, cursor, links):
-    """The link the viewer shows in the cursor colour, by the web page's link positions."""
-    for link in links:
-        row = screen["attributes"][link["row"] - 1]
-        if all(row[c] == cursor for c in range(link["col"] - 1, link["col"] - 1 + link["len"])):
-            return link["k"]
-    return 0
 
 
 # ---- The checks ----
@@ -510,25 +315,6 @@ def check_mono_set(browser, viewer, site):
     browser.open(site + "index.html")
     check(browser.driver.execute_script(probe) == [False, "rgb(85, 255, 255)"],
           "Mono off again is kept")
-
-
-# Before any script of the page: a log of which frame shows, and when.
-FRAME_LOG = """
-window.frameLog = [];
-new MutationObserver(() => {
-  const frames = [...document.querySelectorAll('#screen > .frame')];
-  const shown = frames.map((f, i) => f.hidden ? -1 : i).filter(i => i >= 0).join(',');
-  const log = window.frameLog;
-  if (frames.length && shown && (!log.length || log[log.length - 1][0] !== shown))
-    log.push([shown, performance.now()]);
-  const covers = [...document.querySelectorAll('.effect-cover')].map(c =>
-    [c.style.top, c.style.left, c.style.height, c.style.width].map(parseFloat));
-  const last = window.coverLog[window.coverLog.length - 1];
-  if (JSON.stringify(covers) !== JSON.stringify(last)) window.coverLog.push(covers);
-}).observe(document, {subtree: true, childList: true, attributes: true,
-                      attributeFilter: ['hidden']});
-window.coverLog = [];
-"""
 
 
 def viewer_effect_order(effect, height, width):
