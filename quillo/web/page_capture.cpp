@@ -94,7 +94,9 @@ void PageCapture::linksOf(uint16_t n, WebPage& page) const {
     const viewer::LinkFields fields = viewer::LinkFieldsOf(k);
     if (fields.category == hlp::specialCategory) {
       const uint8_t function = fields.page;
-      if (function >= fn::printAll && function <= fn::printPage) {
+      if (function == fn::back) {
+        link.kind = WebLinkKind::back;
+      } else if (function >= fn::printAll && function <= fn::printPage) {
         link.kind = WebLinkKind::print;
       } else if (function >= fn::commandWaitNext && function <= fn::dosPrompt) {
         link.kind = WebLinkKind::dos;

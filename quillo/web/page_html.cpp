@@ -28,9 +28,14 @@ void AppendNumber(std::string& out, std::string_view name, long value) {
   AppendAttribute(out, name, std::to_string(value));
 }
 
+// Links the browser can act on are anchors; the others are shown only.
+bool IsAnchor(WebLinkKind kind) {
+  return kind == WebLinkKind::page || kind == WebLinkKind::print || kind == WebLinkKind::back;
+}
+
 // The opening tag of a link's element over its cells.
 void OpenLink(std::string& out, const WebLink& link, int number, const std::string& classes) {
-  const bool anchor = link.kind == WebLinkKind::page || link.kind == WebLinkKind::print;
+  const bool anchor = IsAnchor(link.kind);
   out += anchor ? "<a class=\"link " : "<span class=\"link ";
   if (link.kind == WebLinkKind::dos) out += "dos ";
   out += classes;
@@ -41,6 +46,9 @@ void OpenLink(std::string& out, const WebLink& link, int number, const std::stri
       break;
     case WebLinkKind::print:
       out += " href=\"#\" data-special=\"print\"";
+      break;
+    case WebLinkKind::back:
+      out += " href=\"#\" data-special=\"back\"";
       break;
     case WebLinkKind::dos:
       out += " data-special=\"dos\" title=\"Not available on the web: ";
@@ -59,7 +67,7 @@ void OpenLink(std::string& out, const WebLink& link, int number, const std::stri
 }
 
 void CloseLink(std::string& out, const WebLink& link) {
-  out += link.kind == WebLinkKind::page || link.kind == WebLinkKind::print ? "</a>" : "</span>";
+  out += IsAnchor(link.kind) ? "</a>" : "</span>";
 }
 
 // One screen row of a frame: runs of cells with the same classes, the cells
@@ -162,9 +170,11 @@ void AppendReadingText(std::string& out, const WebPage& page) {
         out += '>';
       } else if (link->kind == WebLinkKind::print) {
         out += "<a href=\"#\" data-special=\"print\">";
+      } else if (link->kind == WebLinkKind::back) {
+        out += "<a href=\"#\" data-special=\"back\">";
       }
       for (; column <= stop; ++column) out += EscapedGlyph(frame.at(row, column).character);
-      if (link->kind == WebLinkKind::page || link->kind == WebLinkKind::print) out += "</a>";
+      if (IsAnchor(link->kind)) out += "</a>";
     }
   }
 }

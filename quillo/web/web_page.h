@@ -38,6 +38,7 @@ struct WebFrame {
 enum class WebLinkKind : uint8_t {
   page,   // a jump: href is the target page's file
   print,  // a print function: the browser prints the page
+  back,   // the Back function: the browser's history, within the help
   dos,    // a DOS command: shown, never run
   none,   // any other function, or a target that does not exist
 };

@@ -227,9 +227,9 @@ TEST_F(WebSite, EveryLinkLeadsWhereTheViewersLinkLeads) {
     ASSERT_TRUE(dump.complete());
     EXPECT_EQ(CompareWithViewer(page("solar", href), dump), "");
   }
-  // The special links: print is the browser's print, Back does nothing here.
+  // The special links: print is the browser's print, Back the browser's history.
   EXPECT_NE(main.find("href=\"#\" data-special=\"print\""), std::string::npos);
-  EXPECT_NE(main.find("data-special=\"none\""), std::string::npos);
+  EXPECT_NE(main.find("href=\"#\" data-special=\"back\""), std::string::npos);
 }
 
 TEST_F(WebSite, ADamagedHelpFileGivesTheReadersMessageAndWritesNothing) {

@@ -141,6 +141,10 @@ TEST(WebPageHtml, SpecialLinksRunNothing) {
             std::string::npos)
       << html;
   EXPECT_NE(html.find("<p>&lt;Hi&gt; &amp; go</p>"), std::string::npos);
+  page.links[0] = {3, 8, 2, WebLinkKind::back, "", ""};
+  EXPECT_NE(
+      PageHtml({}, page).find("<a class=\"link fe b1 mf n0 k\" href=\"#\" data-special=\"back\""),
+      std::string::npos);
   page.links[0] = {3, 8, 2, WebLinkKind::none, "", ""};
   EXPECT_NE(PageHtml({}, page).find("<span class=\"link fe b1 mf n0 k\" data-special=\"none\""),
             std::string::npos);

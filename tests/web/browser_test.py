@@ -70,8 +70,9 @@ def check_links_lead_where_the_viewer_goes(browser, viewer, site, pages):
         for link in state["links"]:
             where = "%s link %d (%s)" % (page["file"], link["k"], link["text"].strip())
             if link["special"]:
-                if link["special"] == "print":
-                    check(link["tag"] == "A" and link["href"] == "#", where + ": print is href=#")
+                if link["special"] in ("print", "back"):
+                    check(link["tag"] == "A" and link["href"] == "#",
+                          where + ": %s is href=#" % link["special"])
                 elif link["special"] == "dos":
                     check(link["tag"] == "SPAN" and link["href"] is None and
                           (link["title"] or "").startswith("Not available on the web: "),
