@@ -145,6 +145,7 @@ SiteOutcome WriteHelpSite(std::string_view helpFile, std::string_view folderName
   if (error.empty()) error = folder.commit();
   if (!error.empty()) return Failure(folderPath, error);
   outcome.written = true;
+  outcome.file = folderPath;
   return outcome;
 }
 

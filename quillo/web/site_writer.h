@@ -15,7 +15,7 @@ namespace quillo::web {
 
 struct SiteOutcome {
   bool written = false;
-  std::string file;     // full DOS name of the file or folder at fault; empty for none
+  std::string file;     // full DOS name of the folder written, or of the file or folder at fault
   std::string message;  // why nothing was written
   int pages = 0;
 };

@@ -38,7 +38,12 @@ int WebFromDos(const StartupOptions& options, uint8_t startAttribute) {
     UnattendedKeyboard unattended;
     outcome = web::WriteHelpSite(helpFile.view(), folder);
   }
-  if (outcome.written) return 0;
+  if (outcome.written) {
+    // Said on the host, where the site is opened: the screen is gone by then.
+    Machine().tellHost(HostNameOf(outcome.file) + ": " + std::to_string(outcome.pages) +
+                       " pages written; open index.html in a browser");
+    return 0;
+  }
   Machine().tellHost(HostNameOf(outcome.file) + ": " + outcome.message);
   return 1;
 }
