@@ -159,7 +159,8 @@ class WebSite : public ::testing::Test {
 TEST_F(WebSite, WritesEveryPageTheAssetsAndTheSearchIndexBesideTheHelpFile) {
   Outcome run = runQuillo(scratch, {"SOLAR.HLS", "/W"});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors, (scratch.drive() / "solar").string() +
+                            ": 18 pages written; open index.html in a browser\n");
   EXPECT_TRUE(fs::exists(scratch.drive() / "solar.hlp")) << "compiled as /D compiles";
   const fs::path site = scratch.drive() / "solar";
   for (const char* file :
