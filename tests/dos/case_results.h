@@ -113,8 +113,8 @@ inline void readResults(const std::string& text, Seen& seen) {
       std::string hex;
       words >> hex;
       for (size_t i = 0; i < shot->cells.size() && 4 * i + 4 <= hex.size(); ++i)
-        shot->cells[i] = uint16_t(hexValue(hex.substr(4 * i, 2)) |
-                                  hexValue(hex.substr(4 * i + 2, 2)) << 8);
+        shot->cells[i] =
+            uint16_t(hexValue(hex.substr(4 * i, 2)) | hexValue(hex.substr(4 * i + 2, 2)) << 8);
     } else if (word == "free") {
       std::string name, paragraphs;
       words >> name >> paragraphs;
@@ -125,7 +125,8 @@ inline void readResults(const std::string& text, Seen& seen) {
       std::getline(words, rest);
       std::string outcome = std::to_string(hexValue(count)) + rest;
       if (rest.rfind(" row ", 0) == 0)
-        outcome = std::to_string(hexValue(count)) + " row " + std::to_string(hexValue(rest.substr(5)));
+        outcome =
+            std::to_string(hexValue(count)) + " row " + std::to_string(hexValue(rest.substr(5)));
       seen.lines.push_back(outcome);
     } else if (word == "end") {
       ++seen.programsEnded;

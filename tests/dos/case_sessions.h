@@ -27,9 +27,10 @@ namespace dostest {
 
 struct Run {
   enum class Kind { loader, steps, lines };
+  Run(Kind k, std::string t, bool end = true) : kind(k), text(std::move(t)), mustEnd(end) {}
   Kind kind;
-  std::string text;        // the loader's parameters, or the steps one a line
-  bool mustEnd = true;     // the program must get to its end
+  std::string text;  // the loader's parameters, or the steps one a line
+  bool mustEnd;      // the program must get to its end
 };
 inline Run Loader(std::string parameters = "") {
   return {Run::Kind::loader, std::move(parameters)};
@@ -46,13 +47,22 @@ inline Run Lines() {
 }
 
 struct Case {
+  using Check = std::function<void(const Seen&, const fs::path& drive)>;
+  Case(std::string n, std::vector<Run> r, Check c, std::string clean = "cmd TERMINATE MIRTAX",
+       std::string notInMode7 = "")
+      : name(std::move(n)),
+        runs(std::move(r)),
+        check(std::move(c)),
+        cleanup(std::move(clean)),
+        notOnHostInMode7(std::move(notInMode7)) {}
+
   std::string name;
   std::vector<Run> runs;
   // Checks what the runs left; `drive` is the folder that was C:.
-  std::function<void(const Seen&, const fs::path& drive)> check;
+  Check check;
   // What the DOS session runs after the case, so that the next one starts
   // without a resident loader.
-  std::string cleanup = "cmd TERMINATE MIRTAX";
+  std::string cleanup;
   // Why the case cannot be the same on the host in mode 7; empty when it is.
   std::string notOnHostInMode7;
 };
@@ -167,9 +177,11 @@ inline Seen runOnHost(const Case& c, const fs::path& drive, pc::Adapter adapter)
   std::vector<bool> ended;
   for (const Run& run : c.runs) {
     const bool loader = run.kind == Run::Kind::loader;
-    std::optional<uint16_t> psp = pc.dos().createProcess(
-        loader ? "C:\\MIRTAX.COM" : run.kind == Run::Kind::lines ? "C:\\LINES.COM" : "C:\\T.COM",
-        loader ? run.text : "");
+    std::optional<uint16_t> psp =
+        pc.dos().createProcess(loader                         ? "C:\\MIRTAX.COM"
+                               : run.kind == Run::Kind::lines ? "C:\\LINES.COM"
+                                                              : "C:\\T.COM",
+                               loader ? run.text : "");
     if (!psp) {
       ADD_FAILURE() << "no memory for run " << run.text;
       break;

@@ -52,16 +52,17 @@ inline DosBoxRun runDosBox(const fs::path& drive, const fs::path& home,
                            const DosBoxSettings& settings = {}) {
   fs::create_directories(home);
   fs::path conf = home / "dosbox.conf";
-  harness::writeFile(conf, "[sdl]\noutput=surface\n"
-                           "[dosbox]\nmachine=" +
-                               settings.machine +
-                               "\n"
-                               "[cpu]\ncycles=" +
-                               settings.cycles +
-                               "\n"
-                               "[mixer]\nnosound=true\n"
-                               "[autoexec]\nmount c \"" +
-                               drive.string() + "\"\nc:\ncall RUN.BAT\nexit\n");
+  harness::writeFile(conf,
+                     "[sdl]\noutput=surface\n"
+                     "[dosbox]\nmachine=" +
+                         settings.machine +
+                         "\n"
+                         "[cpu]\ncycles=" +
+                         settings.cycles +
+                         "\n"
+                         "[mixer]\nnosound=true\n"
+                         "[autoexec]\nmount c \"" +
+                         drive.string() + "\"\nc:\ncall RUN.BAT\nexit\n");
   std::vector<std::string> variables = harness::environmentWithoutPcSettings();
   variables.push_back("SDL_VIDEODRIVER=dummy");
   variables.push_back("SDL_AUDIODRIVER=dummy");

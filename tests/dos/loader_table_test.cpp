@@ -5,6 +5,7 @@
 // the screen, free memory.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -82,8 +83,7 @@ Cells scrolled(Cells cells, Rect r, uint8_t attribute, bool up) {
     for (int column = r.left; column <= r.right; ++column)
       cells[size_t(80 * row + column)] = cells[size_t(80 * from + column)];
   }
-  return cleared(cells, {up ? r.bottom : r.top, r.left, up ? r.bottom : r.top, r.right},
-                 attribute);
+  return cleared(cells, {up ? r.bottom : r.top, r.left, up ? r.bottom : r.top, r.right}, attribute);
 }
 
 // Key words of a menu's answer: the characters with scan code 0, then Enter.
@@ -229,6 +229,8 @@ const std::vector<Case>& loaderCases() {
        [](const Seen& seen, const fs::path&) {
          EXPECT_LT(seen.freeBlock("resident"), seen.freeBlock("before"));
          EXPECT_EQ(seen.freeBlock("after"), seen.freeBlock("before"));
+         std::cout << "  resident loader with its environment: "
+                   << 16 * (seen.freeBlock("before") - seen.freeBlock("resident")) << " bytes\n";
          EXPECT_NE(seen.shot("removed").rowWith(
                        "LUMENIX?! Resident Loader Utility MIRTAX now removed from memory."),
                    -1);
@@ -249,7 +251,8 @@ const std::vector<Case>& loaderCases() {
          EXPECT_EQ(s.cursorColumn, 0);
        }},
       {"PrinterVariant",
-       {Loader("/I=LPT"), Steps("ica\nlpt ARE YOU THERE\nshow there\ncmd LIST VERSION\nshow shown")},
+       {Loader("/I=LPT"),
+        Steps("ica\nlpt ARE YOU THERE\nshow there\ncmd LIST VERSION\nshow shown")},
        [](const Seen& seen, const fs::path&) {
          EXPECT_EQ(icaBytes(seen.shot("there")), kPresence);
          // The screen is not watched in printer mode.
@@ -282,13 +285,13 @@ TEST_P(HostLoader, Case) {
   c.check(seen, drive);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HostLoader,
-    ::testing::Combine(::testing::Range(size_t(0), loaderCases().size()),
-                       ::testing::ValuesIn(kAdapters)),
-    [](const ::testing::TestParamInfo<std::tuple<size_t, Adapter>>& info) {
-      return loaderCases()[std::get<0>(info.param)].name + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, HostLoader,
+                         ::testing::Combine(::testing::Range(size_t(0), loaderCases().size()),
+                                            ::testing::ValuesIn(kAdapters)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, Adapter>>& info) {
+                           return loaderCases()[std::get<0>(info.param)].name +
+                                  std::get<1>(info.param).name;
+                         });
 
 class DosLoader : public ::testing::TestWithParam<Adapter> {};
 
@@ -306,24 +309,27 @@ TEST_P(DosLoader, EveryCase) {
   DosBoxSettings settings;
   settings.machine = GetParam().dosBoxMachine;
   DosBoxRun run = runDosBox(drive, scratch.path() / "home", settings);
+  bool allComplete = true;
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     std::vector<bool> ended;
     Seen seen = readDosCase(cases[i], i + 1, drive, ended);
-    bool complete = true;
+    std::string unfinished;
     for (size_t j = 0, program = 0; j < cases[i].runs.size(); ++j) {
       if (cases[i].runs[j].kind == Run::Kind::loader) continue;
-      if (cases[i].runs[j].mustEnd && !ended[program]) complete = false;
+      if (cases[i].runs[j].mustEnd && !ended[program] && unfinished.empty())
+        unfinished = dosName(i + 1, "R" + std::to_string(j + 1)) + ".OUT";
       ++program;
     }
-    if (!complete) {
-      ADD_FAILURE() << "the case did not finish; DOSBox printed:\n" << run.printed;
+    if (!unfinished.empty()) {
+      ADD_FAILURE() << "the case did not finish: no end in " << unfinished;
+      allComplete = false;
       continue;
     }
     checkRuns(cases[i], ended, seen);
     cases[i].check(seen, drive);
   }
-  EXPECT_TRUE(run.finished) << run.printed;
+  EXPECT_TRUE(run.finished && allComplete) << "DOSBox printed:\n" << run.printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DosLoader, ::testing::ValuesIn(kAdapters),
