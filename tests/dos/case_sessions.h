@@ -68,8 +68,12 @@ struct Case {
 };
 
 // What holds for every case: the programs that must end did, the loader
-// always exits with code 0, and the results hold nothing unknown.
-inline void checkRuns(const Case& c, const std::vector<bool>& ended, const Seen& seen) {
+// always exits with code 0, every shot was taken in the video mode of the
+// adapter (7 on the monochrome one, 3 on the others), and the results hold
+// nothing unknown.
+inline void checkRuns(const Case& c, const std::vector<bool>& ended, const Seen& seen,
+                      int videoMode) {
+  for (const auto& [name, shot] : seen.shots) EXPECT_EQ(shot.mode, videoMode) << name;
   for (size_t i = 0, program = 0; i < c.runs.size(); ++i) {
     if (c.runs[i].kind == Run::Kind::loader) continue;
     if (c.runs[i].mustEnd) {
@@ -118,7 +122,8 @@ inline bool makeScreenFiles(const fs::path& drive) {
 // The Machine of case_steps.h on the PC, for the program that runs now.
 class HostMachine {
  public:
-  HostMachine(pc::Pc& pc, std::string& out) : pc_(pc), out_(out) {}
+  HostMachine(pc::Pc& pc, const fs::path& drive, std::string& out)
+      : pc_(pc), drive_(drive), out_(out) {}
 
   uint8_t peek(uint16_t segment, uint16_t offset) { return pc_.memory().byte(segment, offset); }
   void poke(uint16_t segment, uint16_t offset, uint8_t value) {
@@ -148,6 +153,17 @@ class HostMachine {
     pc_.interrupt(0x21, r);
     return r.bx;
   }
+  // Copies the file of drive C: into the program's memory, at its prefix +
+  // 8000h, as a DOS program would read it into a buffer of its own.
+  bool loadFile(const char* name, unsigned size, uint16_t& segment, uint16_t& offset) {
+    std::string bytes = harness::readFile(drive_ / std::string(name, size));
+    if (bytes.empty()) return false;
+    segment = pc_.dos().currentPsp();
+    offset = 0x8000;
+    for (size_t i = 0; i < bytes.size() && i < 4096; ++i)
+      pc_.memory().setByte(segment, uint16_t(offset + i), uint8_t(bytes[i]));
+    return true;
+  }
   void write(const char* text, unsigned size) { out_.append(text, size); }
 
  private:
@@ -162,6 +178,7 @@ class HostMachine {
   }
 
   pc::Pc& pc_;
+  fs::path drive_;
   std::string& out_;
 };
 
@@ -193,7 +210,7 @@ inline Seen runOnHost(const Case& c, const fs::path& drive, pc::Adapter adapter)
           mirtax::setMachine(p);
           return mirtax::startLoader(mirtax::executeCommand);
         }
-        HostMachine m(p, out);
+        HostMachine m(p, drive, out);
         if (run.kind == Run::Kind::lines) {
           ordinaryOutput(m, 2000);
           runStep(m, Text{"show lines", 10});
@@ -214,7 +231,7 @@ inline Seen runOnHost(const Case& c, const fs::path& drive, pc::Adapter adapter)
     }
   }
   mirtax::uninstallChannel();
-  checkRuns(c, ended, seen);
+  checkRuns(c, ended, seen, adapter == pc::Adapter::mono ? 7 : 3);
   return seen;
 }
 

@@ -250,6 +250,78 @@ const std::vector<Case>& loaderCases() {
          EXPECT_EQ(s.cursorRow, 24);
          EXPECT_EQ(s.cursorColumn, 0);
        }},
+      {"ScrollInEffects",
+       {Loader(), Steps("cmd PAGE\nshow drawn\ncmd *FP 2\ncmd CLEAR 0,0,24,79,0\n"
+                        "cmd *DP 2 U\nshow up\ncmd CLEAR 0,0,24,79,0\ncmd DISPLAY PAGE 2 D\n"
+                        "show down")},
+       [](const Seen& seen, const fs::path&) {
+         const Shot& drawn = seen.shot("drawn");
+         expectRows(seen.shot("up"), drawn.cells);
+         // From above: the page's lines 2-25, and a blank line 1.
+         expectRows(seen.shot("down"), drawn.cells, 1, 24);
+         EXPECT_EQ(seen.shot("down").text(0), std::string(80, ' '));
+       }},
+      {"StatusLineAtTheBottom",
+       {Loader(), Steps("cmd SET STATUS BOTTOM\ncmd PAGE\nshow bottom\ncmd SET STATUS TOP\n"
+                        "cmd PAGE\nshow top")},
+       [](const Seen& seen, const fs::path& drive) {
+         const Cells page = fileScreen(drive / "PAGE.SQZ");
+         Cells moved = cleared({}, {24, 0, 24, 79}, 0x07);
+         std::copy(page.begin() + 80, page.end(), moved.begin());
+         expectRows(seen.shot("bottom"), moved);
+         expectRows(seen.shot("top"), page);
+       }},
+      {"LocationAndVideoCard",
+       {Loader(), Steps("cmd LIST LOCATION PAGE\nshow page\ncmd LIST LOCATION BARMENU\n"
+                        "show window\ncmd VIDEO CARD\nshow card")},
+       [](const Seen& seen, const fs::path&) {
+         EXPECT_EQ(icaBytes(seen.shot("page")), std::string("\0\x08"
+                                                            "01002479",
+                                                            10) +
+                                                    std::string(6, '\0'));
+         EXPECT_EQ(seen.shot("window").resultString(), "15171962");
+         // Nothing was drawn: the installation screen is still there.
+         EXPECT_NE(seen.shot("window").rowWith("MIRTAX Version 3.6"), -1);
+         const Shot& card = seen.shot("card");
+         const std::string kind = card.mode == 7 ? "MONO" : "EGA ";
+         EXPECT_EQ(card.resultString(), kind);
+         EXPECT_EQ(card.ica[0], kind[0]);
+       }},
+      {"FileErrors",
+       {Loader(), Steps("cursor 10 10\ncmd NOFILE\nshow missing\ncmd " + std::string(64, 'X') +
+                        "\nshow long\ncmd SET LIBRARY TO\ncmd page\nshow page")},
+       [](const Seen& seen, const fs::path& drive) {
+         const Shot& missing = seen.shot("missing");
+         EXPECT_EQ(missing.text(0, 0, 19), "NOFILE.sqz Not found");
+         EXPECT_EQ(missing.cursorRow, 1);
+         EXPECT_EQ(missing.cursorColumn, 0);
+         EXPECT_EQ(seen.shot("long").text(0, 0, 40), "ILLEGAL FILENAME OR COMMAND.sqz Not found");
+         // No library: the file is read.
+         expectRows(seen.shot("page"), fileScreen(drive / "PAGE.SQZ"));
+       }},
+      {"MenuEscape",
+       {Loader(), Steps("cmd SET MENU ESCAPE ON\nkeys 011B\ncmd MAINMENU\nshow escaped")},
+       [](const Seen& seen, const fs::path& drive) {
+         const Shot& escaped = seen.shot("escaped");
+         EXPECT_EQ(escaped.ica[0], 0);
+         EXPECT_EQ(escaped.resultString(), "0");
+         EXPECT_EQ(escaped.keys, typed("0"));
+         // No bar is left on the screen.
+         expectRows(escaped, fileScreen(drive / "MAINMENU.SQZ"), 1, 24);
+       }},
+      {"DisplayFromMemory",
+       {Loader(), Steps("keys 1C0D\nfrom MAINMENU.SQZ WITH 2\nshow menu\nica\n"
+                        "from COLOR.LIB\nshow refused")},
+       [](const Seen& seen, const fs::path& drive) {
+         const Shot& menu = seen.shot("menu");
+         EXPECT_EQ(menu.ica[0], 2);
+         EXPECT_EQ(menu.keys, typed("02"));
+         expectRows(menu, fileScreen(drive / "MAINMENU.SQZ"), 10, 24);
+         const Shot& refused = seen.shot("refused");
+         EXPECT_NE(refused.rowWith("Address does not point to a valid LUMENIX screen."), -1);
+         EXPECT_EQ(refused.ica[0], 0);
+         expectRows(refused, menu.cells, 2, 24);
+       }},
       {"PrinterVariant",
        {Loader("/I=LPT"),
         Steps("ica\nlpt ARE YOU THERE\nshow there\ncmd LIST VERSION\nshow shown")},
@@ -267,9 +339,10 @@ struct Adapter {
   const char* name;
   pc::Adapter host;
   const char* dosBoxMachine;
+  int videoMode;
 };
-const Adapter kAdapters[] = {{"Colour", pc::Adapter::ega, "svga_s3"},
-                             {"Mono", pc::Adapter::mono, "hercules"}};
+const Adapter kAdapters[] = {{"Colour", pc::Adapter::ega, "svga_s3", 3},
+                             {"Mono", pc::Adapter::mono, "hercules", 7}};
 
 class HostLoader : public ::testing::TestWithParam<std::tuple<size_t, Adapter>> {};
 
@@ -326,7 +399,7 @@ TEST_P(DosLoader, EveryCase) {
       allComplete = false;
       continue;
     }
-    checkRuns(cases[i], ended, seen);
+    checkRuns(cases[i], ended, seen, GetParam().videoMode);
     cases[i].check(seen, drive);
   }
   EXPECT_TRUE(run.finished && allComplete) << "DOSBox printed:\n" << run.printed;

@@ -14,6 +14,8 @@
 //                 the whole visible screen
 //   free NAME     writes the largest free block DOS reports (function 48h,
 //                 BX = FFFFh) after the program's own block is cut to 64 KiB
+//   from FILE [W] reads FILE into the program's memory and sends the command
+//                 "FROM $SEGMENT,$OFFSET" for it, then a blank and W ("WITH 2")
 // and the result file gets, a line each:
 //   show NAME     ica HEX32 / keys HEAD TAIL [WORD...] / cursor R C / mode M /
 //                 screen HEX8000 (characters and attributes, row by row)
@@ -29,6 +31,8 @@
 //   void video(uint16_t ax, uint16_t bx, uint16_t dx);   int 10h
 //   void printer(uint16_t ax, uint16_t dx);              int 17h
 //   uint16_t largestFreeBlock();
+//   bool loadFile(const char* name, unsigned size, uint16_t& segment,
+//                 uint16_t& offset);                     into 4,096 bytes of its own
 //   void write(const char* text, unsigned size);         to the result
 // Written for the freestanding 16-bit build: no library, no allocation.
 #pragma once
@@ -207,6 +211,26 @@ void runStep(Machine& m, Text line) {
     writeText(m, " ");
     writeHex(m, m.largestFreeBlock(), 4);
     writeText(m, "\r\n");
+  } else if (word.is("from")) {
+    Text file = takeWord(line);
+    uint16_t segment = 0, offset = 0;
+    if (!m.loadFile(file.at, file.size, segment, offset)) {
+      writeText(m, "cannot read ");
+      m.write(file.at, file.size);
+      writeText(m, "\r\n");
+      return;
+    }
+    char text[64] = "FROM $";
+    unsigned n = 6;
+    for (int shift = 12; shift >= 0; shift -= 4)
+      text[n++] = "0123456789ABCDEF"[segment >> shift & 15];
+    text[n++] = ',';
+    text[n++] = '$';
+    for (int shift = 12; shift >= 0; shift -= 4)
+      text[n++] = "0123456789ABCDEF"[offset >> shift & 15];
+    if (line.size) text[n++] = ' ';
+    for (unsigned i = 0; i < line.size && n < sizeof text; ++i) text[n++] = line.at[i];
+    command(m, text, n, false);
   } else if (word.size) {
     writeText(m, "unknown step ");
     m.write(word.at, word.size);

@@ -128,6 +128,16 @@ class DosMachine {
     dos(0x4A00, 0x1000);
     return dos(0x4800, 0xFFFF).bx;
   }
+  bool loadFile(const char* name, unsigned size, uint16_t& segment, uint16_t& offset) {
+    char zeroEnded[64];
+    if (size >= sizeof zeroEnded) return false;
+    for (unsigned i = 0; i < size; ++i) zeroEnded[i] = name[i];
+    zeroEnded[size] = 0;
+    if (readWholeFile(zeroEnded, loaded_, sizeof loaded_) == 0) return false;
+    segment = ownSegment();
+    offset = offsetOf(loaded_);
+    return true;
+  }
   void write(const char* text, unsigned size) {
     for (unsigned i = 0; i < size; ++i) {
       if (used_ == sizeof buffer_) flush();
@@ -142,6 +152,7 @@ class DosMachine {
  private:
   const char* file_;
   char buffer_[8192];
+  char loaded_[4096];
   unsigned used_ = 0;
 };
 
