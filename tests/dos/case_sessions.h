@@ -153,6 +153,18 @@ class HostMachine {
     pc_.interrupt(0x21, r);
     return r.bx;
   }
+  void hookVideo(bool on) {
+    if (on) {
+      const pc::FarPtr previous = pc_.vector(0x10);
+      hook_ = pc_.addHandler([this, previous](pc::Regs& r) { pc_.callFar(previous, r); },
+                             pc_.dos().currentPsp());
+      previous_ = previous;
+      pc_.setVector(0x10, hook_);
+    } else {
+      pc_.setVector(0x10, previous_);
+      pc_.removeHandler(hook_);
+    }
+  }
   // Copies the file of drive C: into the program's memory, at its prefix +
   // 8000h, as a DOS program would read it into a buffer of its own.
   bool loadFile(const char* name, unsigned size, uint16_t& segment, uint16_t& offset) {
@@ -179,6 +191,7 @@ class HostMachine {
 
   pc::Pc& pc_;
   fs::path drive_;
+  pc::FarPtr hook_{}, previous_{};
   std::string& out_;
 };
 

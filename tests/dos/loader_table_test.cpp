@@ -239,6 +239,24 @@ const std::vector<Case>& loaderCases() {
          EXPECT_EQ(icaBytes(gone), std::string(16, '\0'));
          EXPECT_NE(gone.rowWith("ARE YOU THERE/"), -1);
        }},
+      {"TerminateRefusedWhenTheVectorIsTakenOver",
+       {Loader(),
+        Steps("free resident\nhook\ncmd TERMINATE MIRTAX\nshow refused\nica\n"
+              "cmd ARE YOU THERE\nshow still\nunhook"),
+        StepsThatMayEnd("cmd TERMINATE MIRTAX"),
+        Steps("free after\nica\ncmd ARE YOU THERE\nshow gone")},
+       [](const Seen& seen, const fs::path&) {
+         const Shot& refused = seen.shot("refused");
+         EXPECT_NE(
+             refused.rowWith("cannot be removed: interrupt 10H was taken over by another program"),
+             -1);
+         EXPECT_EQ(refused.rowWith("now removed from memory"), -1);
+         // Still resident and reached through the other program's handler.
+         EXPECT_EQ(icaBytes(seen.shot("still")), kPresence);
+         // With the vector its own again, the loader goes.
+         EXPECT_EQ(icaBytes(seen.shot("gone")), std::string(16, '\0'));
+         EXPECT_GT(seen.freeBlock("after"), seen.freeBlock("resident"));
+       }},
       {"OrdinaryOutputPassesUnchanged",
        {Loader(), Lines()},
        [](const Seen& seen, const fs::path&) {

@@ -14,6 +14,9 @@
 //                 the whole visible screen
 //   free NAME     writes the largest free block DOS reports (function 48h,
 //                 BX = FFFFh) after the program's own block is cut to 64 KiB
+//   hook, unhook  puts a handler of the program's own in front of int 10h,
+//                 one that passes every call on, as a resident program
+//                 started after the loader would; takes it out again
 //   from FILE [W] reads FILE into the program's memory and sends the command
 //                 "FROM $SEGMENT,$OFFSET" for it, then a blank and W ("WITH 2")
 // and the result file gets, a line each:
@@ -31,6 +34,7 @@
 //   void video(uint16_t ax, uint16_t bx, uint16_t dx);   int 10h
 //   void printer(uint16_t ax, uint16_t dx);              int 17h
 //   uint16_t largestFreeBlock();
+//   void hookVideo(bool on);                             hook, unhook
 //   bool loadFile(const char* name, unsigned size, uint16_t& segment,
 //                 uint16_t& offset);                     into 4,096 bytes of its own
 //   void write(const char* text, unsigned size);         to the result
@@ -211,6 +215,8 @@ void runStep(Machine& m, Text line) {
     writeText(m, " ");
     writeHex(m, m.largestFreeBlock(), 4);
     writeText(m, "\r\n");
+  } else if (word.is("hook") || word.is("unhook")) {
+    m.hookVideo(word.is("hook"));
   } else if (word.is("from")) {
     Text file = takeWord(line);
     uint16_t segment = 0, offset = 0;

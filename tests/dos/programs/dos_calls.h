@@ -64,6 +64,20 @@ inline void printerCall(uint16_t ax, uint16_t dx) {
                : "memory", "cc", "ebx", "ecx", "esi", "edi");
 }
 
+// A video handler that passes every call on: a far jump through the vector
+// it found, kept beside it in the code.
+extern "C" char videoHookEntry[];
+extern "C" uint16_t videoHookPrevious[2];
+asm(R"(
+  .text
+  .globl videoHookEntry, videoHookPrevious
+videoHookEntry:
+  .byte 0x2E, 0xFF, 0x2E       # jmp far [cs:videoHookPrevious]
+  .word videoHookPrevious
+videoHookPrevious:
+  .word 0, 0
+)");
+
 // The command tail's first and second words (PSP:81h), zero-terminated.
 struct Arguments {
   char first[64], second[64];
@@ -127,6 +141,20 @@ class DosMachine {
     asm volatile("movw %%cs, %%ax\n\tmovw %%ax, %%es" ::: "ax");
     dos(0x4A00, 0x1000);
     return dos(0x4800, 0xFFFF).bx;
+  }
+  void hookVideo(bool on) {
+    if (on) {
+      videoHookPrevious[0] = uint16_t(peekByte(0, 0x40) | peekByte(0, 0x41) << 8);
+      videoHookPrevious[1] = uint16_t(peekByte(0, 0x42) | peekByte(0, 0x43) << 8);
+      dos(0x2510, 0, 0, offsetOf(videoHookEntry));
+    } else {
+      // Function 25h takes the segment in DS: the program's own is the only
+      // one it can pass here, so the vector is put back directly.
+      asm volatile("cli");
+      for (uint16_t i = 0; i < 4; ++i)
+        pokeByte(0, uint16_t(0x40 + i), uint8_t(videoHookPrevious[i / 2] >> (8 * (i % 2))));
+      asm volatile("sti");
+    }
   }
   bool loadFile(const char* name, unsigned size, uint16_t& segment, uint16_t& offset) {
     char zeroEnded[64];
