@@ -210,9 +210,11 @@ const std::vector<Case>& loaderCases() {
          expectRows(seen.shot("browse"), libraryScreen(drive / "COLOR.LIB", "BROWSE"));
        }},
       {"SecondStartFindsTheResidentCopy",
-       {Loader(), Steps("free first"), Loader(),
+       {Loader(), Steps("free first"), Loader("/s"), Steps("show silent"), Loader(),
         Steps("free second\nshow again\nica\ncmd ARE YOU THERE\nshow there")},
        [](const Seen& seen, const fs::path&) {
+         EXPECT_EQ(seen.shot("silent").rowWith("already resident"), -1);
+         EXPECT_EQ(seen.shot("silent").text(0).find('?'), std::string::npos) << "the probe showed";
          EXPECT_NE(seen.shot("again").rowWith("LUMENIX MIRTAX Utility is already resident."), -1);
          // The second copy gave its memory back; the first still answers.
          EXPECT_EQ(seen.freeBlock("second"), seen.freeBlock("first"));
@@ -361,6 +363,10 @@ struct Adapter {
 };
 const Adapter kAdapters[] = {{"Colour", pc::Adapter::ega, "svga_s3", 3},
                              {"Mono", pc::Adapter::mono, "hercules", 7}};
+
+void PrintTo(const Adapter& adapter, std::ostream* out) {
+  *out << adapter.name;
+}
 
 class HostLoader : public ::testing::TestWithParam<std::tuple<size_t, Adapter>> {};
 
