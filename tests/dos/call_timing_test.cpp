@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/dos/case_sessions.h"
+#include "tests/dos/dos_session.h"
 
 namespace dostest {
 namespace {
