@@ -21,7 +21,8 @@ namespace dostest {
 namespace fs = std::filesystem;
 
 struct Run {
-  enum class Kind { loader, steps, lines };
+  // child: the loader in child mode with the case driver as its child.
+  enum class Kind { loader, steps, lines, child };
   Run(Kind k, std::string t, bool end = true) : kind(k), text(std::move(t)), mustEnd(end) {}
   Kind kind;
   std::string text;  // the loader's parameters, or the steps one a line
@@ -40,16 +41,22 @@ inline Run StepsThatMayEnd(std::string steps) {
 inline Run Lines() {
   return {Run::Kind::lines, ""};
 }
+// The loader started with /C= and the case driver, running `steps`, as its
+// child through the command processor.
+inline Run Child(std::string steps) {
+  return {Run::Kind::child, std::move(steps)};
+}
 
 struct Case {
   using Check = std::function<void(const Seen&, const fs::path& drive)>;
   Case(std::string n, std::vector<Run> r, Check c, std::string clean = "cmd TERMINATE MIRTAX",
-       std::string notInMode7 = "")
+       std::string notInMode7 = "", std::string notHost = "")
       : name(std::move(n)),
         runs(std::move(r)),
         check(std::move(c)),
         cleanup(std::move(clean)),
-        notOnHostInMode7(std::move(notInMode7)) {}
+        notOnHostInMode7(std::move(notInMode7)),
+        notOnHost(std::move(notHost)) {}
 
   std::string name;
   std::vector<Run> runs;
@@ -60,6 +67,8 @@ struct Case {
   std::string cleanup;
   // Why the case cannot be the same on the host in mode 7; empty when it is.
   std::string notOnHostInMode7;
+  // Why the case cannot run on the host at all; empty when it can.
+  std::string notOnHost;
 };
 
 // What holds for every case: the programs that must end did, the loader

@@ -61,6 +61,11 @@ inline void writeDosSession(const std::vector<Case>& cases, const fs::path& driv
           harness::writeFile(drive / (file + ".TXT"), withDosLineEnds(run.text));
           batch += "T " + file + ".TXT " + file + ".OUT\n";
           break;
+        case Run::Kind::child:
+          harness::writeFile(drive / (file + ".TXT"), withDosLineEnds(run.text));
+          batch += "MIRTAX /C=\"T " + file + ".TXT " + file + ".OUT\"\n";
+          batch += "IF ERRORLEVEL 1 ECHO " + file + ">>CODES.TXT\n";
+          break;
         case Run::Kind::lines:
           batch += "LINES " + file + ".OUT\n";
           break;
@@ -82,10 +87,10 @@ inline Seen readDosCase(const Case& c, size_t caseNumber, const fs::path& drive,
   std::string codes = harness::readFile(drive / "CODES.TXT");
   for (size_t j = 0; j < c.runs.size(); ++j) {
     std::string file = dosName(caseNumber, "R" + std::to_string(j + 1));
-    if (c.runs[j].kind == Run::Kind::loader) {
+    const Run::Kind kind = c.runs[j].kind;
+    if (kind == Run::Kind::loader || kind == Run::Kind::child)
       seen.loaderCodes.push_back(codes.find(file) == std::string::npos ? 0 : 1);
-      continue;
-    }
+    if (kind == Run::Kind::loader) continue;
     size_t before = seen.programsEnded;
     readResults(harness::readFile(drive / (file + ".OUT")), seen);
     ended.push_back(seen.programsEnded > before);

@@ -109,6 +109,10 @@ inline Seen runOnHost(const Case& c, const fs::path& drive, pc::Adapter adapter)
   Seen seen;
   std::vector<bool> ended;
   for (const Run& run : c.runs) {
+    if (run.kind == Run::Kind::child) {
+      ADD_FAILURE() << "a DOS program cannot be the host loader's child";
+      break;
+    }
     const bool loader = run.kind == Run::Kind::loader;
     std::optional<uint16_t> psp =
         pc.dos().createProcess(loader                         ? "C:\\MIRTAX.COM"

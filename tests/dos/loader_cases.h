@@ -346,6 +346,21 @@ inline const std::vector<Case>& loaderCases() {
          EXPECT_EQ(refused.ica[0], 0);
          expectRows(refused, menu.cells, 2, 24);
        }},
+      {"ChildMode",
+       {Steps("free before"), Child("ica\ncmd ARE YOU THERE\nshow inside\nfree inside"),
+        Steps("free after\nica\ncmd ARE YOU THERE\nshow after")},
+       [](const Seen& seen, const fs::path&) {
+         EXPECT_EQ(icaBytes(seen.shot("inside")), kPresence);
+         EXPECT_LT(seen.freeBlock("inside"), seen.freeBlock("before"));
+         // The loader ended with its child: unhooked, its memory given back.
+         EXPECT_EQ(icaBytes(seen.shot("after")), std::string(16, '\0'));
+         EXPECT_NE(seen.shot("after").rowWith("ARE YOU THERE/"), -1);
+         EXPECT_EQ(seen.freeBlock("after"), seen.freeBlock("before"));
+       },
+       "cmd TERMINATE MIRTAX",
+       "",
+       "the host loader's child is a host program started through the host shell, and the case "
+       "driver is a DOS program; tests/e2e/loader_mirtax_test.cpp runs child mode on the host"},
       {"PrinterVariant",
        {Loader("/I=LPT"),
         Steps("ica\nlpt ARE YOU THERE\nshow there\ncmd LIST VERSION\nshow shown")},

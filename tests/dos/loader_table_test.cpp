@@ -34,6 +34,7 @@ class HostLoader : public ::testing::TestWithParam<std::tuple<size_t, Adapter>> 
 
 TEST_P(HostLoader, Case) {
   const Case& c = loaderCases()[std::get<0>(GetParam())];
+  if (!c.notOnHost.empty()) GTEST_SKIP() << "not the same on the host: " << c.notOnHost;
   if (std::get<1>(GetParam()).host == pc::Adapter::mono && !c.notOnHostInMode7.empty())
     GTEST_SKIP() << "not the same on the host in mode 7: " << c.notOnHostInMode7;
   harness::ScratchFolder scratch("dos-host-");
