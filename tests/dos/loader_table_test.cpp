@@ -1,9 +1,10 @@
 // The table of loader cases (tests/dos/loader_cases.h) against both builds:
 // the host loader on an in-process PC, once per adapter, and build/MIRTAX.COM
-// in DOSBox with the DOS test programs, the whole table in one DOSBox run per
-// machine type (a colour one and a Hercules card).
+// in DOSBox with the DOS test programs, in groups of cases, each group in one
+// DOSBox run, once per machine type (a colour one and a Hercules card).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -53,21 +54,30 @@ INSTANTIATE_TEST_SUITE_P(Table, HostLoader,
                                   std::get<1>(info.param).name;
                          });
 
-class DosLoader : public ::testing::TestWithParam<Adapter> {};
+// The table goes to DOSBox in groups of this many cases, one DOSBox run and
+// one test each: a run takes about a second, so a group that hangs costs its
+// 20 s limit alone, and the groups run in parallel.
+constexpr size_t kCasesPerRun = 5;
 
-// The whole table in one DOSBox run; each case is checked on its own, and
-// one that did not finish fails with what DOSBox printed.
-TEST_P(DosLoader, EveryCase) {
+class DosLoader : public ::testing::TestWithParam<std::tuple<Adapter, size_t>> {};
+
+// One group of the table in one DOSBox run; each case is checked on its own,
+// and one that did not finish fails, with what DOSBox printed.
+TEST_P(DosLoader, Cases) {
   std::string missing = dosSideMissing();
   if (!missing.empty()) GTEST_SKIP() << "DOS cases skipped: " << missing;
+  const Adapter& adapter = std::get<0>(GetParam());
+  const size_t first = std::get<1>(GetParam()) * kCasesPerRun;
+  const std::vector<Case>& table = loaderCases();
+  const std::vector<Case> cases(table.begin() + long(first),
+                                table.begin() + long(std::min(table.size(), first + kCasesPerRun)));
   harness::ScratchFolder scratch("dos-box-");
   const fs::path drive = scratch.path() / "c";
   fs::create_directories(drive);
   ASSERT_TRUE(makeScreenFiles(drive));
-  const std::vector<Case>& cases = loaderCases();
   writeDosSession(cases, drive);
   DosBoxSettings settings;
-  settings.machine = GetParam().dosBoxMachine;
+  settings.machine = adapter.dosBoxMachine;
   DosBoxRun run = runDosBox(drive, scratch.path() / "home", settings);
   bool allComplete = true;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -86,16 +96,21 @@ TEST_P(DosLoader, EveryCase) {
       allComplete = false;
       continue;
     }
-    checkRuns(cases[i], ended, seen, GetParam().videoMode);
+    checkRuns(cases[i], ended, seen, adapter.videoMode);
     cases[i].check(seen, drive);
   }
   EXPECT_TRUE(run.finished && allComplete) << "DOSBox printed:\n" << run.printed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DosLoader, ::testing::ValuesIn(kAdapters),
-                         [](const ::testing::TestParamInfo<Adapter>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DosLoader,
+    ::testing::Combine(::testing::ValuesIn(kAdapters),
+                       ::testing::Range(size_t(0),
+                                        (loaderCases().size() + kCasesPerRun - 1) / kCasesPerRun)),
+    [](const ::testing::TestParamInfo<std::tuple<Adapter, size_t>>& info) {
+      const size_t first = std::get<1>(info.param) * kCasesPerRun;
+      return std::string(std::get<0>(info.param).name) + "From" + loaderCases()[first].name;
+    });
 
 }  // namespace
 }  // namespace dostest
