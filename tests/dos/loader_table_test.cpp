@@ -92,7 +92,11 @@ TEST_P(DosLoader, Cases) {
       ++program;
     }
     if (!unfinished.empty()) {
-      ADD_FAILURE() << "the case did not finish: no end in " << unfinished;
+      ADD_FAILURE() << "the case did not finish: no end in " << unfinished
+                    << (fs::exists(drive / unfinished)
+                            ? ""
+                            : ", which was never written: the program did not start, or the "
+                              "loader's run before it did not end");
       allComplete = false;
       continue;
     }
