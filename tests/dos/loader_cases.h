@@ -361,6 +361,24 @@ inline const std::vector<Case>& loaderCases() {
        "",
        "the host loader's child is a host program started through the host shell, and the case "
        "driver is a DOS program; tests/e2e/loader_mirtax_test.cpp runs child mode on the host"},
+      {"TerminateInChildMode",
+       {Steps("free before"),
+        Child("cmd TERMINATE MIRTAX\nica\ncmd ARE YOU THERE\nshow unhooked\nfree inside"),
+        Steps("free after")},
+       [](const Seen& seen, const fs::path&) {
+         // The child goes on with the loader unhooked, and all memory is back
+         // once the loader has ended with its child.
+         const Shot& unhooked = seen.shot("unhooked");
+         EXPECT_NE(unhooked.rowWith("now removed from memory."), -1);
+         EXPECT_EQ(icaBytes(unhooked), std::string(16, '\0'));
+         EXPECT_NE(unhooked.rowWith("ARE YOU THERE/"), -1);
+         EXPECT_LT(seen.freeBlock("inside"), seen.freeBlock("before"));
+         EXPECT_EQ(seen.freeBlock("after"), seen.freeBlock("before"));
+       },
+       "",
+       "",
+       "the host loader's child is a host program started through the host shell; "
+       "tests/loader/child_test.cpp runs the same on the host"},
       {"PrinterVariant",
        {Loader("/I=LPT"),
         Steps("ica\nlpt ARE YOU THERE\nshow there\ncmd LIST VERSION\nshow shown")},
