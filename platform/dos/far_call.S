@@ -6,16 +6,7 @@
   .code16
   .section .text.dos_far_call, "ax"
 
-  .set R_AX, 0
-  .set R_BX, 2
-  .set R_CX, 4
-  .set R_DX, 6
-  .set R_BP, 8
-  .set R_SI, 10
-  .set R_DI, 12
-  .set R_DS, 14
-  .set R_ES, 16
-  .set R_FLAGS, 24
+#include "register_record.inc"
 
 // The number or target is kept in the code segment until the call: with
 // interrupts off, so that no interrupt handler that calls out itself can

@@ -19,20 +19,7 @@
   .code16
   .section .text.mirtax_entry, "ax"
 
-  .set R_AX, 0
-  .set R_BX, 2
-  .set R_CX, 4
-  .set R_DX, 6
-  .set R_BP, 8
-  .set R_SI, 10
-  .set R_DI, 12
-  .set R_DS, 14
-  .set R_ES, 16
-  .set R_SS, 18
-  .set R_SP, 20
-  .set R_CS, 22
-  .set R_FLAGS, 24
-  .set RECORD_BYTES, 26
+#include "register_record.inc"
   .set ENTRY_RESERVE, 320
 
   .globl mirtaxVectorEntry
