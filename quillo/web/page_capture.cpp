@@ -19,10 +19,6 @@ namespace fn = viewer::specialFunction;
 constexpr uint8_t kClearedScreen = 0x07;
 constexpr uint8_t kBlinkEnabled = 0x20;  // of the mode-control byte
 
-WebEffect WebEffectOf(viewer::DisplayEffect effect) {
-  return WebEffect(uint8_t(effect));
-}
-
 // The cells of the screen as they are now.
 void ReadScreen(WebFrame& frame) {
   const uint16_t segment = VideoSegment();
@@ -151,8 +147,10 @@ bool PageCapture::capture(uint16_t n, WebPage& page) {
   page.right = v.window.x2 - 1;
   page.cursor = v.cursorColour;
   page.cursorMono = cursorMono;
-  page.effect = WebEffectOf(viewer::EffectOf(v.title.empty() ? 0 : uint8_t(v.title[0])));
-  page.stepMs = page.effect == WebEffect::none || page.frames.empty() ? 0 : page.frames[0].pauseMs;
+  page.effect = viewer::EffectOf(v.title.empty() ? 0 : uint8_t(v.title[0]));
+  page.stepMs = page.effect == viewer::DisplayEffect::none || page.frames.empty()
+                    ? 0
+                    : page.frames[0].pauseMs;
   page.blink = (Machine().memory().byte(pc::layout::biosData, pc::layout::bda::modeControl) &
                 kBlinkEnabled) != 0;
   linksOf(n, page);

@@ -197,21 +197,21 @@ std::string CellClasses(const WebCell& cell, bool blink) {
   return classes;
 }
 
-std::string_view EffectName(WebEffect effect) {
+std::string_view EffectName(viewer::DisplayEffect effect) {
   switch (effect) {
-    case WebEffect::none:
+    case viewer::DisplayEffect::none:
       break;
-    case WebEffect::rowsDown:
+    case viewer::DisplayEffect::rowsDown:
       return "rows-down";
-    case WebEffect::rowsUp:
+    case viewer::DisplayEffect::rowsUp:
       return "rows-up";
-    case WebEffect::columnsRight:
+    case viewer::DisplayEffect::columnsRight:
       return "columns-right";
-    case WebEffect::columnsLeft:
+    case viewer::DisplayEffect::columnsLeft:
       return "columns-left";
-    case WebEffect::columnsInwards:
+    case viewer::DisplayEffect::columnsInwards:
       return "columns-inwards";
-    case WebEffect::columnsOutwards:
+    case viewer::DisplayEffect::columnsOutwards:
       return "columns-outwards";
   }
   return "none";

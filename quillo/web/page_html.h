@@ -15,7 +15,7 @@ namespace quillo::web {
 // The class list of a cell: "fX bY mX nY" and " k" when it blinks.
 std::string CellClasses(const WebCell& cell, bool blink);
 // The name of an effect in data-effect.
-std::string_view EffectName(WebEffect effect);
+std::string_view EffectName(viewer::DisplayEffect effect);
 
 std::string PageHtml(const WebSite& site, const WebPage& page);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quillo/ui/screen.h"
+#include "quillo/viewer/page_image.h"
 
 namespace quillo::web {
 
@@ -51,17 +52,6 @@ struct WebLink {
   std::string command;  // kind dos: the command line, code page 437
 };
 
-// The display effect of the first frame, by its name on the web.
-enum class WebEffect : uint8_t {
-  none,
-  rowsDown,
-  rowsUp,
-  columnsRight,
-  columnsLeft,
-  columnsInwards,
-  columnsOutwards
-};
-
 struct WebPage {
   std::string file;   // "intro-2.html"
   std::string title;  // code page 437
@@ -70,7 +60,7 @@ struct WebPage {
   std::string first, last, previous, next, previousCategory, nextCategory;  // file names or ""
   int top = 1, left = 1, bottom = 25, right = 80;  // the window's interior, inclusive
   uint8_t cursor = 0x5E, cursorMono = 0x70;
-  WebEffect effect = WebEffect::none;
+  viewer::DisplayEffect effect = viewer::DisplayEffect::none;  // of the first frame
   uint32_t stepMs = 0;
   bool blink = true;  // bit 7 blinks; false: it brightens the background
   std::vector<WebFrame> frames;
