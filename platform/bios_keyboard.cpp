@@ -198,8 +198,10 @@ bool Bios::screenUnchanged() const {
 }
 
 void Bios::takeScreenSnapshot() {
-  const uint8_t* screen = pc_.memory().data() + kScreenStart;
-  screenSnapshot_.assign(screen, screen + kScreenBytes);
+  // A plain copy into the kept buffer: vector::assign copies with memmove,
+  // which the address sanitizer does one byte at a time.
+  screenSnapshot_.resize(kScreenBytes);
+  std::memcpy(screenSnapshot_.data(), pc_.memory().data() + kScreenStart, kScreenBytes);
 }
 
 }  // namespace pc

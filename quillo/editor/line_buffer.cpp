@@ -1,5 +1,11 @@
 // The line buffer: the cursor line as 250 cells with its tab fillers, loaded
 // from the text and written back to it.
+//
+// Typing changes the buffer at every key, so its passes go over runs rather
+// than cells: runs of characters between tabs, runs of cells between fillers,
+// found and copied with memchr, memcpy and memset. An edit lays out again only
+// the cells from the changed character on; the cells before it keep their
+// layout.
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +17,68 @@ namespace {
 
 constexpr uint8_t kTab = 9, kBlank = ' ';
 constexpr int kTabStop = 8;
+
+// The first cell from `from` on whose filler flag is `value`; kLineCells
+// when there is none.
+int nextCellWhere(const bool* filler, int from, bool value) {
+  if (from >= kLineCells) return kLineCells;
+  const void* hit = std::memchr(filler + from, value ? 1 : 0, size_t(kLineCells - from));
+  return hit ? int(static_cast<const bool*>(hit) - filler) : kLineCells;
+}
+
+// The cell where the character `index` characters into the buffer lies;
+// kLineCells when the buffer holds no more than `index` characters.
+int cellOfCharacterOrEnd(const bool* filler, uint16_t index) {
+  int left = index;
+  for (int c = 0; c < kLineCells;) {
+    int fillerAt = nextCellWhere(filler, c, true);
+    if (left < fillerAt - c) return c + left;
+    left -= fillerAt - c;
+    c = nextCellWhere(filler, fillerAt, false);
+  }
+  return kLineCells;
+}
+
+// The characters (fillers left out) of the cells from `from` on into `out`;
+// returns how many.
+int charactersFrom(const EditorRunState& run, int from, uint8_t* out) {
+  int n = 0;
+  for (int c = from; c < kLineCells;) {
+    int fillerAt = nextCellWhere(run.filler, c, true);
+    std::memcpy(out + n, run.cells + c, size_t(fillerAt - c));
+    n += fillerAt - c;
+    c = nextCellWhere(run.filler, fillerAt, false);
+  }
+  return n;
+}
+
+// Lays `n` characters out from `cell` on, as LayoutLine does from cell 0 (tab
+// stops stay every kTabStop cells from cell 0), padding the rest with blanks.
+// Returns the cell after the last character (may be past the buffer).
+int layoutFrom(const uint8_t* chars, int n, int cell, uint8_t* cells, bool* filler) {
+  for (int i = 0; i < n;) {
+    const void* tab = std::memchr(chars + i, kTab, size_t(n - i));
+    int runEnd = tab ? int(static_cast<const uint8_t*>(tab) - chars) + 1 : n;  // with its tab
+    int at = std::min(cell, kLineCells);
+    int fits = std::min(kLineCells - at, runEnd - i);
+    std::memcpy(cells + at, chars + i, size_t(fits));
+    std::memset(filler + at, 0, size_t(fits));
+    cell += runEnd - i;
+    i = runEnd;
+    if (!tab) break;
+    int stop = (cell + kTabStop - 1) / kTabStop * kTabStop;
+    at = std::min(cell, kLineCells);
+    int fillers = std::min(stop, kLineCells) - at;
+    std::memset(cells + at, 0, size_t(fillers));
+    std::memset(filler + at, 1, size_t(fillers));
+    cell = stop;
+  }
+  if (cell < kLineCells) {
+    std::memset(cells + cell, kBlank, size_t(kLineCells - cell));
+    std::memset(filler + cell, 0, size_t(kLineCells - cell));
+  }
+  return cell;
+}
 
 // The byte offset, from the line start, before which the line keeps its
 // first kSplitCells cells.
@@ -55,24 +123,11 @@ bool WritingBackLine() {
 }
 
 int LayoutLine(const uint8_t* chars, int n, uint8_t* cells, bool* filler) {
-  int cell = 0;
-  for (int i = 0; i < n; ++i) {
-    if (cell < kLineCells) cells[cell] = chars[i], filler[cell] = false;
-    ++cell;
-    if (chars[i] != kTab) continue;
-    for (; cell % kTabStop != 0; ++cell)
-      if (cell < kLineCells) cells[cell] = 0, filler[cell] = true;
-  }
-  for (int c = cell; c < kLineCells; ++c) cells[c] = kBlank, filler[c] = false;
-  return cell;
+  return layoutFrom(chars, n, 0, cells, filler);
 }
 
 int LineCharacters(uint8_t* out) {
-  const EditorRunState& run = RunState();
-  int n = 0;
-  for (int c = 0; c < kLineCells; ++c)
-    if (!run.filler[c]) out[n++] = run.cells[c];
-  return n;
+  return charactersFrom(RunState(), 0, out);
 }
 
 void SetLineCharacters(const uint8_t* chars, int n) {
@@ -152,40 +207,44 @@ bool IsFillerCell(int cell) {
   return cell >= 0 && cell < kLineCells && RunState().filler[cell];
 }
 
-// Character-level changes, laid out again afterwards.
+// Character-level changes. `change` gets the characters from the changed one
+// to the end of the buffer and returns how many there are afterwards; only
+// they are laid out again. The cursor stays on its character.
 namespace {
 template <typename F>
 void editCharacters(int cell, F change) {
-  uint8_t chars[kLineCells + 1];
-  int n = LineCharacters(chars);
+  EditorRunState& run = RunState();
   int index = CharactersBefore(cell);
   if (IsFillerCell(cell)) --index;  // the tab the filler belongs to
-  n = change(chars, n, std::max(index, 0));
-  SetLineCharacters(chars, n);
+  int from = cellOfCharacterOrEnd(run.filler, uint16_t(std::max(index, 0)));
+  uint16_t cursorIndex = CharactersBefore(run.cursorCell);
+  uint8_t chars[kLineCells + 1];
+  int n = change(chars, charactersFrom(run, from, chars));
+  layoutFrom(chars, n, from, run.cells, run.filler);
+  run.cursorCell = uint8_t(CellOfCharacter(cursorIndex));
   LineChanged();
 }
 }  // namespace
 
 void SetLineCell(int cell, uint8_t c) {
-  editCharacters(cell, [c](uint8_t* chars, int n, int index) {
-    if (index < n) chars[index] = c;
+  editCharacters(cell, [c](uint8_t* chars, int n) {
+    if (n > 0) chars[0] = c;
     return n;
   });
 }
 
 void InsertLineCell(int cell, uint8_t c) {
-  editCharacters(cell, [c](uint8_t* chars, int n, int index) {
-    index = std::min(index, n);
-    std::memmove(chars + index + 1, chars + index, size_t(n - index));
-    chars[index] = c;
+  editCharacters(cell, [c](uint8_t* chars, int n) {
+    std::memmove(chars + 1, chars, size_t(n));
+    chars[0] = c;
     return n + 1;
   });
 }
 
 void RemoveLineCell(int cell) {
-  editCharacters(cell, [](uint8_t* chars, int n, int index) {
-    if (index >= n) return n;
-    std::memmove(chars + index, chars + index + 1, size_t(n - index - 1));
+  editCharacters(cell, [](uint8_t* chars, int n) {
+    if (n == 0) return n;
+    std::memmove(chars, chars + 1, size_t(n - 1));
     chars[n - 1] = kBlank;
     return n;
   });
@@ -230,21 +289,19 @@ void SetCursorCell(int cell) {
 }
 
 uint16_t CharactersBefore(int cell) {
-  const EditorRunState& run = RunState();
-  uint16_t n = 0;
-  for (int c = 0; c < std::min(cell, kLineCells); ++c)
-    if (!run.filler[c]) ++n;
-  return n;
+  const bool* filler = RunState().filler;
+  int end = std::min(cell, kLineCells);
+  int n = 0;
+  for (int c = 0; c < end;) {
+    int fillerAt = std::min(nextCellWhere(filler, c, true), end);
+    n += fillerAt - c;
+    c = nextCellWhere(filler, fillerAt, false);
+  }
+  return uint16_t(n);
 }
 
 int CellOfCharacter(uint16_t index) {
-  const EditorRunState& run = RunState();
-  for (int c = 0; c < kLineCells; ++c) {
-    if (run.filler[c]) continue;
-    if (index == 0) return c;
-    --index;
-  }
-  return kLineCells - 1;
+  return std::min(cellOfCharacterOrEnd(RunState().filler, index), kLineCells - 1);
 }
 
 bool CursorTextPosition(uint16_t& position) {
