@@ -111,6 +111,7 @@ constexpr uint8_t kModes[] = {3, 7, 0, 1, 2, 4};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
+  fuzzing::emptyScratchFolder(Drive());  // what the last input saved
   pc::Settings settings;
   settings.driveC = Drive();
   KeyFrontEnd frontEnd;

@@ -95,13 +95,15 @@ bool inVisibleBlock(uint32_t position) {
          position < e.blockEnd;
 }
 
-// Puts one character of the text on the row being drawn.
+// Puts the characters of the text on the row being drawn: into `shown`
+// first, then onto the screen by finish().
 struct RowPainter {
   const EditorWorkspace& ws;
   int screenRow;
-  int firstColumn;  // the horizontal offset
-  int columns;      // shown on the row
-  int column = 0;   // virtual column of the next character
+  int firstColumn;              // the horizontal offset
+  int columns;                  // shown on the row
+  int column = 0;               // virtual column of the next character
+  uint8_t shown[2 * 256] = {};  // character and attribute of each column shown
 
   bool full() const { return column >= firstColumn + columns; }
 
@@ -122,13 +124,27 @@ struct RowPainter {
     }
   }
   void Cell(uint8_t c, uint8_t attribute) {
-    if (column >= firstColumn && !full())
-      PutScreenCell(ws, ws.run.x1 + column - firstColumn, screenRow, c, attribute);
+    if (column >= firstColumn && !full()) {
+      shown[2 * (column - firstColumn)] = c;
+      shown[2 * (column - firstColumn) + 1] = attribute;
+    }
     ++column;
   }
-  void pad() {
+  // Pads the row with blanks and puts it on the screen: a cell at a time, as
+  // PutScreenCell does, where each write waits for the retrace; else the
+  // part within the screen in one copy.
+  void finish() {
     column = std::max(column, firstColumn);
     while (!full()) Cell(kBlank, ws.attributes.text);
+    if (ws.snow) {
+      for (int i = 0; i < columns; ++i)
+        PutScreenCell(ws, ws.run.x1 + i, screenRow, shown[2 * i], shown[2 * i + 1]);
+      return;
+    }
+    int within = std::min(columns, ws.columns - ws.run.x1);
+    if (screenRow < 0 || screenRow >= kScreenRows || within <= 0) return;
+    Machine().memory().write(ws.screenSegment, uint16_t(screenRow * ws.rowBytes + ws.run.x1 * 2),
+                             shown, size_t(2 * within));
   }
 };
 
@@ -145,7 +161,7 @@ void drawTextRow(int row, uint32_t lineStart) {
     for (uint32_t p = lineStart; p < end && !painter.full(); ++p)
       painter.put(text[p], inVisibleBlock(p));
   }
-  painter.pad();
+  painter.finish();
 }
 
 void drawCursorRow(int row) {
@@ -162,7 +178,7 @@ void drawCursorRow(int row) {
     painter.put(ch == kTab ? kBlank : ch, inVisibleBlock(position));
     ++position;
   }
-  painter.pad();
+  painter.finish();
 }
 
 void biosScroll(bool up, int lines) {
