@@ -1,19 +1,73 @@
 #include "platform/memory.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/host/shared_memory.h"
 
 namespace pc {
 
-Memory::Memory() : mapping_(std::make_unique<host::SharedMemory>(size)), base_(mapping_->data()) {}
+namespace {
+
+// The mapping of the last PC that ended in this process, kept for the next
+// one: zeroing it costs far less than a new file whose pages all fault in
+// anew. Removed when the process exits. A forked child shares the mapping
+// with its parent: it neither takes, replaces nor removes the parent's.
+struct SpareMapping {
+  std::mutex lock;
+  std::unique_ptr<host::SharedMemory> mapping;
+  pid_t keeper = 0;     // the process that kept it
+  bool closed = false;  // the process is exiting: nothing more is kept
+};
+
+SpareMapping& spare() {
+  // Never destroyed: a PC that ends in a static destructor still finds it.
+  static SpareMapping& s = *[] {
+    auto* made = new SpareMapping;
+    std::atexit([] {
+      SpareMapping& s = spare();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.closed = true;
+      if (s.keeper == getpid()) s.mapping.reset();
+    });
+    return made;
+  }();
+  return s;
+}
+
+std::unique_ptr<host::SharedMemory> freshMapping() {
+  SpareMapping& s = spare();
+  std::unique_ptr<host::SharedMemory> kept;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.keeper == getpid()) kept = std::move(s.mapping);
+  }
+  if (!kept) return std::make_unique<host::SharedMemory>(Memory::size);
+  std::memset(kept->data(), 0, Memory::size);
+  return kept;
+}
+
+}  // namespace
+
+Memory::Memory() : mapping_(freshMapping()), base_(mapping_->data()), reusable_(true) {}
 
 Memory::Memory(const std::string& path)
     : mapping_(std::make_unique<host::SharedMemory>(path, size)), base_(mapping_->data()) {}
 
-Memory::~Memory() = default;
+Memory::~Memory() {
+  if (!reusable_ || pathGiven_) return;
+  SpareMapping& s = spare();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.closed || s.mapping) return;
+  s.mapping = std::move(mapping_);
+  s.keeper = getpid();
+}
 
 const std::string& Memory::path() const {
+  pathGiven_ = true;
   return mapping_->path();
 }
 

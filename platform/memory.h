@@ -19,6 +19,9 @@ class Memory {
   static constexpr uint32_t size = 0x100000;
 
   // Creates a fresh zeroed mapping backed by a file in /dev/shm (or $TMPDIR).
+  // A process that boots one PC after another gets the mapping of the last
+  // one back, zeroed, as long as its path was never handed out: so no other
+  // process can have mapped it, and it is as new.
   Memory();
   // Maps an existing PC memory file, as a child process does.
   explicit Memory(const std::string& path);
@@ -26,6 +29,7 @@ class Memory {
   Memory(const Memory&) = delete;
   Memory& operator=(const Memory&) = delete;
 
+  // The mapping's file, for child processes to map.
   const std::string& path() const;
 
   // Addresses wrap at 1 MiB, as on an 8086.
@@ -62,7 +66,9 @@ class Memory {
 
  private:
   std::unique_ptr<host::SharedMemory> mapping_;
-  uint8_t* base_ = nullptr;  // the mapping's first byte
+  uint8_t* base_ = nullptr;         // the mapping's first byte
+  bool reusable_ = false;           // made by this process
+  mutable bool pathGiven_ = false;  // path() was asked for
 };
 
 }  // namespace pc
