@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ class DirectoryWatch {
 
  private:
   int fd_ = -1;
+  std::set<int> watches_;
 };
 
 }  // namespace pc::host
