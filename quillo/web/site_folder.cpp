@@ -45,9 +45,12 @@ std::string SiteFolder::open() {
       scratchMade_ = true;
       return {};
     }
-    if (made.error != dosError::accessDenied) break;  // DOS answers so for an existing name
+    // DOS answers so for an existing name: the next one may be free.
+    if (made.error != dosError::accessDenied) return "Unable to create folder beside " + folder_;
   }
-  return "Unable to create folder beside " + folder_;
+  return "Unable to create folder beside " + folder_ + ": " + WithExtension(folder_, "$W0") +
+         " to $W" + std::to_string(kScratchAttempts - 1) +
+         " all exist (left by stopped runs?); remove them";
 }
 
 std::string SiteFolder::write(std::string_view name, std::string_view bytes) {

@@ -249,6 +249,22 @@ TEST_F(WebSite, ADamagedHelpFileGivesTheReadersMessageAndWritesNothing) {
   EXPECT_EQ(scratch.driveEntries(), (Lines{"SOLAR.HLS", "SOLARINC.HLS", "solar.hlp"}));
 }
 
+// Scratch folders left by stopped runs are never taken over; when all the
+// names are used up, the message says which they are.
+TEST_F(WebSite, ScratchFoldersLeftBehindAreNamedWhenNoneIsFree) {
+  ASSERT_EQ(runQuillo(scratch, {"SOLAR.HLS", "/D"}).status, 0);
+  for (int i = 0; i <= 9; ++i) {
+    fs::create_directory(scratch.drive() / ("solar.$W" + std::to_string(i)));
+    writeFile(scratch.drive() / ("solar.$W" + std::to_string(i)) / "left.txt", "x");
+  }
+  Outcome run = runQuillo(scratch, {"SOLAR.HLP", "/W"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("SOLAR.$W0 to $W9 all exist"), std::string::npos) << run.errors;
+  EXPECT_FALSE(fs::exists(scratch.drive() / "solar"));
+  for (int i = 0; i <= 9; ++i)
+    EXPECT_EQ(readFile(scratch.drive() / ("solar.$W" + std::to_string(i)) / "left.txt"), "x");
+}
+
 TEST_F(WebSite, AFailedCompilationFailsAsSlashDDoesAndWritesNoSite) {
   scratch.put("BAD.HLS", "!CATEGORY=A \"A\"\r\n!NOSUCH\r\n");
   Outcome web = runQuillo(scratch, {"BAD.HLS", "/W"});
