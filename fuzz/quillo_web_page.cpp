@@ -6,15 +6,19 @@
 // row of every frame is 80 cells.
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
-#include <string_view>
 
 #include "quillo/web/page_html.h"
 
 namespace {
 
-void check(bool ok) {
+// The checks read every byte of a page of several thousand; libFuzzer's hooks
+// on each of their comparisons would cost more than writing the page, and
+// what guides the fuzzer is the writer's code, not the checks'. So they are
+// plain loops over the bytes, built without the hooks.
+#define UNHOOKED __attribute__((no_sanitize("coverage")))
+
+UNHOOKED void check(bool ok) {
   if (!ok) std::abort();
 }
 
@@ -34,39 +38,92 @@ class Bytes {
   size_t size_, at_ = 0;
 };
 
-const std::set<std::string_view> kTags = {
-    "!DOCTYPE", "html",    "/html", "head",  "/head", "meta", "title", "/title", "link",
-    "script",   "/script", "body",  "/body", "div",   "/div", "span",  "/span",  "a",
-    "/a",       "main",    "/main", "h1",    "/h1",   "p",    "/p",    "br"};
+// Bytes of the page: a pointer and a length, read without library calls.
+struct Span {
+  const char* p;
+  size_t n;
+};
+
+UNHOOKED bool StartsWith(Span s, const char* literal) {
+  size_t i = 0;
+  for (; literal[i] != '\0'; ++i)
+    if (i >= s.n || s.p[i] != literal[i]) return false;
+  return true;
+}
+
+UNHOOKED bool Equals(Span s, const char* literal) {
+  return StartsWith(s, literal) && literal[s.n] == '\0';
+}
+
+UNHOOKED size_t Find(Span s, char c, size_t from = 0) {
+  for (size_t i = from; i < s.n; ++i)
+    if (s.p[i] == c) return i;
+  return s.n;
+}
+
+constexpr const char* kTags[] = {
+    "span",  "/span", "a",     "/a",    "div",   "/div",   "br",   "!DOCTYPE", "html",
+    "/html", "head",  "/head", "meta",  "title", "/title", "link", "script",   "/script",
+    "body",  "/body", "main",  "/main", "h1",    "/h1",    "p",    "/p"};
+
+UNHOOKED bool KnownTag(Span name) {
+  for (const char* tag : kTags)
+    if (Equals(name, tag)) return true;
+  return false;
+}
 
 // The attributes of a tag: NAME="VALUE" separated by blanks, values without
 // '"', '<' or '>'.
-void CheckAttributes(std::string_view rest) {
-  while (!rest.empty()) {
-    check(rest.front() == ' ');
-    rest.remove_prefix(1);
-    size_t equals = rest.find('=');
-    size_t blank = rest.find(' ');
-    if (equals == std::string_view::npos || (blank != std::string_view::npos && blank < equals)) {
+UNHOOKED void CheckAttributes(Span rest) {
+  while (rest.n > 0) {
+    check(rest.p[0] == ' ');
+    rest = {rest.p + 1, rest.n - 1};
+    size_t equals = Find(rest, '=');
+    size_t blank = Find(rest, ' ');
+    if (equals == rest.n || blank < equals) {
       // A bare word: "html" of the doctype, "defer", "hidden".
-      std::string_view word = rest.substr(0, blank);
-      check(word == "html" || word == "defer" || word == "hidden");
-      rest.remove_prefix(word.size());
+      Span word{rest.p, blank};
+      check(Equals(word, "html") || Equals(word, "defer") || Equals(word, "hidden"));
+      rest = {rest.p + blank, rest.n - blank};
       continue;
     }
-    check(equals + 1 < rest.size() && rest[equals + 1] == '"');
-    size_t close = rest.find('"', equals + 2);
-    check(close != std::string_view::npos);
-    std::string_view value = rest.substr(equals + 2, close - equals - 2);
-    check(value.find_first_of("<>") == std::string_view::npos);
-    rest.remove_prefix(close + 1);
+    check(equals + 1 < rest.n && rest.p[equals + 1] == '"');
+    size_t close = Find(rest, '"', equals + 2);
+    check(close < rest.n);
+    for (size_t i = equals + 2; i < close; ++i) check(rest.p[i] != '<' && rest.p[i] != '>');
+    rest = {rest.p + close + 1, rest.n - close - 1};
   }
 }
 
-void CheckEntity(std::string_view at) {
-  for (std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;"})
-    if (at.starts_with(entity)) return;
-  check(false);
+UNHOOKED void CheckEntity(Span at) {
+  check(StartsWith(at, "&amp;") || StartsWith(at, "&lt;") || StartsWith(at, "&gt;") ||
+        StartsWith(at, "&quot;"));
+}
+
+// Every "<" opens one of the writer's tags with well-formed attributes, text
+// holds no ">" and only the four entities; one script element, 25 rows a frame.
+UNHOOKED void CheckPage(Span html, int frames) {
+  int scripts = 0, rows = 0;
+  for (size_t i = 0; i < html.n;) {
+    if (html.p[i] == '<') {
+      size_t close = Find(html, '>', i);
+      check(close < html.n);
+      Span tag{html.p + i + 1, close - i - 1};
+      check(Find(tag, '<') == tag.n);
+      Span name{tag.p, Find(tag, ' ')};
+      check(KnownTag(name));
+      if (Equals(name, "script")) ++scripts;
+      if (StartsWith(tag, "div class=\"row\"")) ++rows;
+      if (name.n < tag.n) CheckAttributes({tag.p + name.n, tag.n - name.n});
+      i = close + 1;
+      continue;
+    }
+    check(html.p[i] != '>');
+    if (html.p[i] == '&') CheckEntity({html.p + i, html.n - i});
+    ++i;
+  }
+  check(scripts == 1);
+  check(rows == 25 * frames);
 }
 
 }  // namespace
@@ -103,26 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WebSite site{in.text(12), in.text(20)};
   const std::string html = PageHtml(site, page);
 
-  int scripts = 0, rows = 0;
-  for (size_t i = 0; i < html.size();) {
-    if (html[i] == '<') {
-      size_t close = html.find('>', i);
-      check(close != std::string::npos);
-      std::string_view tag(html.data() + i + 1, close - i - 1);
-      check(tag.find('<') == std::string_view::npos);
-      std::string_view name = tag.substr(0, tag.find(' '));
-      check(kTags.count(name) == 1);
-      if (name == "script") ++scripts;
-      if (tag.starts_with("div class=\"row\"")) ++rows;
-      if (name.size() < tag.size()) CheckAttributes(tag.substr(name.size()));
-      i = close + 1;
-      continue;
-    }
-    check(html[i] != '>');
-    if (html[i] == '&') CheckEntity(std::string_view(html).substr(i));
-    ++i;
-  }
-  check(scripts == 1);
-  check(rows == 25 * frames);
+  CheckPage({html.data(), html.size()}, frames);
   return 0;
 }

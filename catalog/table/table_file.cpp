@@ -5,24 +5,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace catalog {
 
 // One open file as shapelib sees it. Reads come from a read-ahead buffer, so
 // that loading the table reads it in large pieces; writes go straight to the
 // file, and a flush is a sync to the disk. After a failed write nothing more is
-// written, so that shapelib's own clean-up cannot write half a change.
+// written, so that shapelib's own clean-up cannot write half a change. The
+// buffer is made when a read needs it, no larger than what the file holds
+// from there (a small table costs a small buffer), and grows as the file does.
 struct HookFile {
+  static constexpr size_t kCacheMost = 1 << 18;
+  static constexpr size_t kCacheLeast = 1 << 12;
   int fd = -1;
   uint64_t pos = 0;
   bool failed = false;
   int error = 0;
   bool unsynced = false;
-  std::vector<char> cache = std::vector<char>(1 << 18);
+  std::unique_ptr<char[]> cache;
+  size_t cacheSize = 0;
   uint64_t cacheStart = 0;
   size_t cacheLength = 0;
 };
@@ -71,12 +78,24 @@ SAOffset hookRead(void* p, SAOffset size, SAOffset count, SAFile handle) {
     if (f->pos >= f->cacheStart && f->pos < f->cacheStart + f->cacheLength) {
       size_t from = f->pos - f->cacheStart;
       size_t n = std::min(want - done, f->cacheLength - from);
-      std::memcpy(out + done, f->cache.data() + from, n);
+      std::memcpy(out + done, f->cache.get() + from, n);
       done += n;
       f->pos += n;
       continue;
     }
-    ssize_t got = ::pread(f->fd, f->cache.data(), f->cache.size(), off_t(f->pos));
+    if (f->cacheSize < HookFile::kCacheMost) {
+      struct stat st;
+      uint64_t held = ::fstat(f->fd, &st) == 0 && uint64_t(st.st_size) > f->pos
+                          ? uint64_t(st.st_size) - f->pos
+                          : 0;
+      size_t size = size_t(std::clamp<uint64_t>(held, HookFile::kCacheLeast, HookFile::kCacheMost));
+      if (size > f->cacheSize) {
+        f->cache.reset(new char[size]);
+        f->cacheSize = size;
+        f->cacheLength = 0;
+      }
+    }
+    ssize_t got = ::pread(f->fd, f->cache.get(), f->cacheSize, off_t(f->pos));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     f->cacheStart = f->pos;

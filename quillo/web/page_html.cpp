@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "quillo/web/html_text.h"
 
@@ -70,9 +71,55 @@ void CloseLink(std::string& out, const WebLink& link) {
   out += IsAnchor(link.kind) ? "</a>" : "</span>";
 }
 
+// The escaped glyphs of all 256 codes, looked up once a page rather than once
+// a cell.
+using GlyphTable = std::array<std::string_view, 256>;
+
+const GlyphTable& Glyphs() {
+  static const GlyphTable glyphs = [] {
+    GlyphTable table;
+    for (int code = 0; code < 256; ++code) table[size_t(code)] = EscapedGlyph(uint8_t(code));
+    return table;
+  }();
+  return glyphs;
+}
+
+// The glyphs of cells [from, to) of a row (`cells` is its column 1), added to
+// `out` in pieces of a row's length rather than one by one.
+void AppendGlyphs(std::string& out, const GlyphTable& glyphs, const WebCell* cells, int from,
+                  int to) {
+  char text[kScreenColumns * 8];
+  size_t length = 0;
+  for (int column = from; column < to; ++column) {
+    const std::string_view glyph = glyphs[cells[column - 1].character];
+    if (length + glyph.size() > sizeof text) {
+      out.append(text, length);
+      length = 0;
+    }
+    std::memcpy(text + length, glyph.data(), glyph.size());
+    length += glyph.size();
+  }
+  out.append(text, length);
+}
+
+// Cells with the same key have the same CellClasses: the colour attribute
+// decides all of its bits (with blinking on, bit 7 is the " k"), the mono
+// attribute all but bit 7 when that blinks.
+unsigned ClassKey(const WebCell& cell, bool blink) {
+  return cell.colour | unsigned(cell.mono & (blink ? 0x7F : 0xFF)) << 8;
+}
+
+void AppendSpanStart(std::string& out, const std::string& classes) {
+  out += "<span class=\"";
+  out += classes;
+  out += "\">";
+}
+
 // One screen row of a frame: runs of cells with the same classes, the cells
 // of a link inside its element. A cell belongs to the last link drawn over it.
-void AppendRow(std::string& out, const WebPage& page, const WebFrame& frame, int row) {
+void AppendRow(std::string& out, const WebPage& page, const WebFrame& frame, int row,
+               const GlyphTable& glyphs) {
+  const WebCell* cells = &frame.at(row, 1);  // cells[column - 1]
   std::array<int, kScreenColumns + 2> owner{};
   const int drawn = std::min<int>(frame.linksDrawn, int(page.links.size()));
   bool emptyLinks = false;
@@ -90,39 +137,41 @@ void AppendRow(std::string& out, const WebPage& page, const WebFrame& frame, int
       for (int k = 1; k <= drawn; ++k) {
         const WebLink& l = page.links[size_t(k - 1)];
         if (l.row == row && l.length == 0 && l.column == column) {
-          OpenLink(out, l, k, CellClasses(frame.at(row, column), page.blink));
+          OpenLink(out, l, k, CellClasses(cells[column - 1], page.blink));
           CloseLink(out, l);
         }
       }
     const int link = owner[size_t(column)];
-    const std::string classes = CellClasses(frame.at(row, column), page.blink);
+    const WebCell& first = cells[column - 1];
+    const std::string classes = CellClasses(first, page.blink);
     if (link != 0) {
       const WebLink& l = page.links[size_t(link - 1)];
       OpenLink(out, l, link, classes);
       // Inside the link, cells of another colour than its first are runs of
       // their own.
+      const unsigned linkKey = ClassKey(first, page.blink);
       while (column <= kScreenColumns && owner[size_t(column)] == link) {
-        const std::string inner = CellClasses(frame.at(row, column), page.blink);
-        const bool own = inner != classes;
-        if (own) out += "<span class=\"" + inner + "\">";
+        const unsigned key = ClassKey(cells[column - 1], page.blink);
+        const bool own = key != linkKey;
+        if (own) AppendSpanStart(out, CellClasses(cells[column - 1], page.blink));
+        const int from = column;
         do {
-          out += EscapedGlyph(frame.at(row, column).character);
           ++column;
         } while (column <= kScreenColumns && owner[size_t(column)] == link &&
-                 CellClasses(frame.at(row, column), page.blink) == inner);
+                 ClassKey(cells[column - 1], page.blink) == key);
+        AppendGlyphs(out, glyphs, cells, from, column);
         if (own) out += "</span>";
       }
       CloseLink(out, l);
       continue;
     }
-    out += "<span class=\"" + classes + "\">";
-    const WebCell& first = frame.at(row, column);
+    AppendSpanStart(out, classes);
+    const int from = column;
     do {
-      out += EscapedGlyph(frame.at(row, column).character);
       ++column;
     } while (column <= kScreenColumns && owner[size_t(column)] == 0 &&
-             frame.at(row, column).colour == first.colour &&
-             frame.at(row, column).mono == first.mono);
+             cells[column - 1].colour == first.colour && cells[column - 1].mono == first.mono);
+    AppendGlyphs(out, glyphs, cells, from, column);
     out += "</span>";
   }
   out += "</div>\n";
@@ -132,7 +181,8 @@ void AppendFrame(std::string& out, const WebPage& page, const WebFrame& frame, b
   out += "<div class=\"frame\"";
   AppendNumber(out, "data-pause-ms", long(frame.pauseMs));
   out += last ? ">\n" : " hidden>\n";
-  for (int row = 1; row <= kScreenRows; ++row) AppendRow(out, page, frame, row);
+  const GlyphTable& glyphs = Glyphs();
+  for (int row = 1; row <= kScreenRows; ++row) AppendRow(out, page, frame, row, glyphs);
   out += "</div>\n";
 }
 
@@ -142,6 +192,7 @@ void AppendReadingText(std::string& out, const WebPage& page) {
   if (page.frames.empty()) return;
   const WebFrame& frame = page.frames.back();
   const int drawn = std::min<int>(frame.linksDrawn, int(page.links.size()));
+  const GlyphTable& glyphs = Glyphs();
   bool firstRow = true;
   for (int row = page.top; row <= page.bottom; ++row) {
     int end = page.right;
@@ -159,7 +210,7 @@ void AppendReadingText(std::string& out, const WebPage& page) {
         if (l.row == row && l.length > 0 && l.column == column) link = &l;
       }
       if (!link) {
-        out += EscapedGlyph(frame.at(row, column).character);
+        out += glyphs[frame.at(row, column).character];
         ++column;
         continue;
       }
@@ -173,7 +224,10 @@ void AppendReadingText(std::string& out, const WebPage& page) {
       } else if (link->kind == WebLinkKind::back) {
         out += "<a href=\"#\" data-special=\"back\">";
       }
-      for (; column <= stop; ++column) out += EscapedGlyph(frame.at(row, column).character);
+      if (column <= stop) {
+        AppendGlyphs(out, glyphs, &frame.at(row, 1), column, stop + 1);
+        column = stop + 1;
+      }
       if (IsAnchor(link->kind)) out += "</a>";
     }
   }
