@@ -396,6 +396,32 @@ TEST(AlbumTable, CleanUpKeepsTheOldTableAsBackup) {
   EXPECT_EQ(4u, openTable(path)->size());
 }
 
+// The handle that made a small table reads it back after it has grown past
+// what it read ahead when it was opened.
+TEST(AlbumTable, CleanUpOfATableThatGrewKeepsEveryAlbum) {
+  Scratch s;
+  std::string path = s.path("ALBUMS.DBF");
+  auto table = openTable(path);
+  std::vector<Album> albums;
+  for (int i = 0; i < 2000; ++i)
+    albums.push_back(
+        sampleAlbum("Artist " + std::to_string(i), "Title " + std::to_string(i), 1900 + i % 100));
+  ASSERT_FALSE(table->addAll(albums));
+  ASSERT_GT(readFile(path).size(), size_t(1) << 19);
+  for (size_t r = 0; r < albums.size(); r += 100) ASSERT_FALSE(table->setDeleted(r, true));
+  ASSERT_FALSE(table->pack());
+  table.reset();
+  auto again = openTable(path);
+  ASSERT_EQ(1980u, again->size());
+  for (size_t i = 0, r = 0; r < albums.size(); ++r) {
+    if (r % 100 == 0) continue;
+    EXPECT_EQ(albums[r].artist, again->at(i).artist) << r;
+    EXPECT_EQ(albums[r].title, again->at(i).title) << r;
+    EXPECT_EQ(albums[r].year, again->at(i).year) << r;
+    ++i;
+  }
+}
+
 TEST(AlbumTable, FailedCleanUpLeavesTableAsItWas) {
   Scratch s;
   std::string path = s.path("ALBUMS.DBF");
