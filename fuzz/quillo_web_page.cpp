@@ -12,11 +12,12 @@
 
 namespace {
 
-// The checks read every byte of a page of several thousand; libFuzzer's hooks
-// on each of their comparisons would cost more than writing the page, and
-// what guides the fuzzer is the writer's code, not the checks'. So they are
-// plain loops over the bytes, built without the hooks.
-#define UNHOOKED __attribute__((no_sanitize("coverage")))
+// The checks read every byte of a page of many thousands; libFuzzer's hooks
+// on each of their comparisons, and the address checks of each byte read,
+// would cost more than writing the page, and what guides the fuzzer and is
+// checked for bad accesses is the writer's code, not the checks'. So they are
+// plain loops over the page's bytes, built without either.
+#define UNHOOKED __attribute__((no_sanitize("coverage", "address")))
 
 UNHOOKED void check(bool ok) {
   if (!ok) std::abort();
@@ -113,7 +114,7 @@ UNHOOKED void CheckPage(Span html, int frames) {
       Span name{tag.p, Find(tag, ' ')};
       check(KnownTag(name));
       if (Equals(name, "script")) ++scripts;
-      if (StartsWith(tag, "div class=\"row\"")) ++rows;
+      if (Equals(name, "div") && StartsWith(tag, "div class=\"row\"")) ++rows;
       if (name.n < tag.n) CheckAttributes({tag.p + name.n, tag.n - name.n});
       i = close + 1;
       continue;

@@ -17,6 +17,20 @@ std::string HexByte(uint8_t value) {
   return {kHexUpper[value >> 4], kHexUpper[value & 15]};
 }
 
+// The class list of CellClasses written to `to`, which holds kLongestClasses;
+// gives its length.
+constexpr size_t kLongestClasses = 13;
+size_t WriteCellClasses(const WebCell& cell, bool blink, char* to) {
+  const uint8_t backgroundMask = blink ? 0x07 : 0x0F;
+  const char classes[kLongestClasses] = {
+      'f', kHex[cell.colour & 15], ' ', 'b', kHex[(cell.colour >> 4) & backgroundMask], ' ',
+      'm', kHex[cell.mono & 15],   ' ', 'n', kHex[(cell.mono >> 4) & backgroundMask],   ' ',
+      'k'};
+  const size_t length = blink && (cell.colour & 0x80) ? 13 : 11;
+  std::memcpy(to, classes, length);
+  return length;
+}
+
 void AppendAttribute(std::string& out, std::string_view name, std::string_view utf8Value) {
   out += ' ';
   out += name;
@@ -72,47 +86,70 @@ void CloseLink(std::string& out, const WebLink& link) {
 }
 
 // The escaped glyphs of all 256 codes, looked up once a page rather than once
-// a cell.
-using GlyphTable = std::array<std::string_view, 256>;
+// a cell, and the length of the longest.
+struct GlyphTable {
+  std::array<std::string_view, 256> escaped;
+  size_t longest = 0;
+};
 
 const GlyphTable& Glyphs() {
   static const GlyphTable glyphs = [] {
     GlyphTable table;
-    for (int code = 0; code < 256; ++code) table[size_t(code)] = EscapedGlyph(uint8_t(code));
+    for (int code = 0; code < 256; ++code) {
+      table.escaped[size_t(code)] = EscapedGlyph(uint8_t(code));
+      table.longest = std::max(table.longest, table.escaped[size_t(code)].size());
+    }
     return table;
   }();
   return glyphs;
 }
 
-// The glyphs of cells [from, to) of a row (`cells` is its column 1), added to
-// `out` in pieces of a row's length rather than one by one.
-void AppendGlyphs(std::string& out, const GlyphTable& glyphs, const WebCell* cells, int from,
-                  int to) {
-  char text[kScreenColumns * 8];
-  size_t length = 0;
-  for (int column = from; column < to; ++column) {
-    const std::string_view glyph = glyphs[cells[column - 1].character];
-    if (length + glyph.size() > sizeof text) {
-      out.append(text, length);
-      length = 0;
-    }
-    std::memcpy(text + length, glyph.data(), glyph.size());
-    length += glyph.size();
-  }
-  out.append(text, length);
-}
-
-// Cells with the same key have the same CellClasses: the colour attribute
-// decides all of its bits (with blinking on, bit 7 is the " k"), the mono
-// attribute all but bit 7 when that blinks.
+// Cells with the same key have the same CellClasses: every bit of the colour
+// attribute shows in the classes (with blinking on, bit 7 as the " k"), and
+// every bit of the mono attribute but bit 7 when that blinks.
 unsigned ClassKey(const WebCell& cell, bool blink) {
   return cell.colour | unsigned(cell.mono & (blink ? 0x7F : 0xFF)) << 8;
 }
 
-void AppendSpanStart(std::string& out, const std::string& classes) {
-  out += "<span class=\"";
-  out += classes;
-  out += "\">";
+// The glyphs of cells [from, to) of a row (`cells` is its column 1), inside
+// <span class="..."> with the classes of `spanOf` when there is one. A run
+// is made in a buffer and added to the page in one piece: the runs are most
+// of the page, and adding each tag and glyph on its own costs more than the
+// rest of the writing.
+void AppendRun(std::string& out, const GlyphTable& glyphs, const WebCell* cells, int from, int to,
+               const WebCell* spanOf, bool blink) {
+  constexpr std::string_view open = "<span class=\"", close = "</span>";
+  char text[open.size() + kLongestClasses + 2 + kScreenColumns * 8 + close.size()];
+  if (to - from > kScreenColumns || glyphs.longest > 8) {
+    // Not a run within a row: piece by piece.
+    if (spanOf) {
+      char classes[kLongestClasses];
+      out += open;
+      out.append(classes, WriteCellClasses(*spanOf, blink, classes));
+      out += "\">";
+    }
+    for (int column = from; column < to; ++column)
+      out += glyphs.escaped[cells[column - 1].character];
+    if (spanOf) out += close;
+    return;
+  }
+  size_t length = 0;
+  if (spanOf) {
+    std::memcpy(text, open.data(), open.size());
+    length = open.size() + WriteCellClasses(*spanOf, blink, text + open.size());
+    text[length++] = '"';
+    text[length++] = '>';
+  }
+  for (int column = from; column < to; ++column) {
+    const std::string_view glyph = glyphs.escaped[cells[column - 1].character];
+    std::memcpy(text + length, glyph.data(), glyph.size());
+    length += glyph.size();
+  }
+  if (spanOf) {
+    std::memcpy(text + length, close.data(), close.size());
+    length += close.size();
+  }
+  out.append(text, length);
 }
 
 // One screen row of a frame: runs of cells with the same classes, the cells
@@ -143,36 +180,31 @@ void AppendRow(std::string& out, const WebPage& page, const WebFrame& frame, int
       }
     const int link = owner[size_t(column)];
     const WebCell& first = cells[column - 1];
-    const std::string classes = CellClasses(first, page.blink);
     if (link != 0) {
       const WebLink& l = page.links[size_t(link - 1)];
-      OpenLink(out, l, link, classes);
+      OpenLink(out, l, link, CellClasses(first, page.blink));
       // Inside the link, cells of another colour than its first are runs of
       // their own.
       const unsigned linkKey = ClassKey(first, page.blink);
       while (column <= kScreenColumns && owner[size_t(column)] == link) {
         const unsigned key = ClassKey(cells[column - 1], page.blink);
         const bool own = key != linkKey;
-        if (own) AppendSpanStart(out, CellClasses(cells[column - 1], page.blink));
         const int from = column;
         do {
           ++column;
         } while (column <= kScreenColumns && owner[size_t(column)] == link &&
                  ClassKey(cells[column - 1], page.blink) == key);
-        AppendGlyphs(out, glyphs, cells, from, column);
-        if (own) out += "</span>";
+        AppendRun(out, glyphs, cells, from, column, own ? &cells[from - 1] : nullptr, page.blink);
       }
       CloseLink(out, l);
       continue;
     }
-    AppendSpanStart(out, classes);
     const int from = column;
     do {
       ++column;
     } while (column <= kScreenColumns && owner[size_t(column)] == 0 &&
              cells[column - 1].colour == first.colour && cells[column - 1].mono == first.mono);
-    AppendGlyphs(out, glyphs, cells, from, column);
-    out += "</span>";
+    AppendRun(out, glyphs, cells, from, column, &first, page.blink);
   }
   out += "</div>\n";
 }
@@ -184,6 +216,15 @@ void AppendFrame(std::string& out, const WebPage& page, const WebFrame& frame, b
   const GlyphTable& glyphs = Glyphs();
   for (int row = 1; row <= kScreenRows; ++row) AppendRow(out, page, frame, row, glyphs);
   out += "</div>\n";
+}
+
+// The last drawn link of some length that starts at the cell, or none.
+const WebLink* LinkStartingAt(const WebPage& page, int drawn, int row, int column) {
+  for (int k = drawn; k >= 1; --k) {
+    const WebLink& l = page.links[size_t(k - 1)];
+    if (l.row == row && l.length > 0 && l.column == column) return &l;
+  }
+  return nullptr;
 }
 
 // The interior of the last frame, row by row without trailing blanks, the
@@ -203,15 +244,15 @@ void AppendReadingText(std::string& out, const WebPage& page) {
     if (end < page.left) continue;
     if (!firstRow) out += "<br>\n";
     firstRow = false;
+    const WebCell* cells = &frame.at(row, 1);  // cells[column - 1]
     for (int column = page.left; column <= end;) {
-      const WebLink* link = nullptr;
-      for (int k = drawn; k >= 1 && !link; --k) {
-        const WebLink& l = page.links[size_t(k - 1)];
-        if (l.row == row && l.length > 0 && l.column == column) link = &l;
-      }
+      const WebLink* link = LinkStartingAt(page, drawn, row, column);
       if (!link) {
-        out += glyphs[frame.at(row, column).character];
-        ++column;
+        const int from = column;
+        do {
+          ++column;
+        } while (column <= end && !LinkStartingAt(page, drawn, row, column));
+        AppendRun(out, glyphs, cells, from, column, nullptr, page.blink);
         continue;
       }
       const int stop = std::min(column + link->length - 1, kScreenColumns);
@@ -225,7 +266,7 @@ void AppendReadingText(std::string& out, const WebPage& page) {
         out += "<a href=\"#\" data-special=\"back\">";
       }
       if (column <= stop) {
-        AppendGlyphs(out, glyphs, &frame.at(row, 1), column, stop + 1);
+        AppendRun(out, glyphs, cells, column, stop + 1, nullptr, page.blink);
         column = stop + 1;
       }
       if (IsAnchor(link->kind)) out += "</a>";
@@ -243,12 +284,8 @@ std::string Trimmed(std::string_view text) {
 }  // namespace
 
 std::string CellClasses(const WebCell& cell, bool blink) {
-  const uint8_t backgroundMask = blink ? 0x07 : 0x0F;
-  std::string classes = {
-      'f', kHex[cell.colour & 15], ' ', 'b', kHex[(cell.colour >> 4) & backgroundMask], ' ',
-      'm', kHex[cell.mono & 15],   ' ', 'n', kHex[(cell.mono >> 4) & backgroundMask]};
-  if (blink && (cell.colour & 0x80)) classes += " k";
-  return classes;
+  char classes[kLongestClasses];
+  return std::string(classes, WriteCellClasses(cell, blink, classes));
 }
 
 std::string_view EffectName(viewer::DisplayEffect effect) {

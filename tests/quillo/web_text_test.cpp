@@ -127,6 +127,17 @@ TEST(WebPageHtml, WithBrightBackgroundsBitSevenIsTheBackgroundsBrightBit) {
   EXPECT_EQ(CellClasses(cell, false), "fe b9 m0 n7");
 }
 
+// Bit 7 of the mono attribute blinks, which the classes do not show: inside a
+// link such a cell stays in the link's run unless bit 7 is a bright background.
+TEST(WebPageHtml, InsideALinkCellsOfTheSameClassesAreOneRun) {
+  WebPage page = OnePage();
+  page.frames[0].at(3, 9).mono = 0x8F;
+  EXPECT_NE(PageHtml({}, page).find("tabindex=\"-1\">go</a>"), std::string::npos);
+  page.blink = false;
+  EXPECT_NE(PageHtml({}, page).find("tabindex=\"-1\">g<span class=\"fe b9 mf n8\">o</span></a>"),
+            std::string::npos);
+}
+
 TEST(WebPageHtml, SpecialLinksRunNothing) {
   WebPage page = OnePage();
   page.links[0] = {3, 8, 2, WebLinkKind::print, "", ""};
