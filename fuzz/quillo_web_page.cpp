@@ -17,7 +17,12 @@ namespace {
 // would cost more than writing the page, and what guides the fuzzer and is
 // checked for bad accesses is the writer's code, not the checks'. So they are
 // plain loops over the page's bytes, built without either.
+// (GCC builds the target only to replay the corpus, and has no such attribute.)
+#if defined(__clang__)
 #define UNHOOKED __attribute__((no_sanitize("coverage", "address")))
+#else
+#define UNHOOKED
+#endif
 
 UNHOOKED void check(bool ok) {
   if (!ok) std::abort();
