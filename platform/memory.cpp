@@ -1,11 +1,10 @@
 #include "platform/memory.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/host/process_environment.h"
 #include "platform/host/shared_memory.h"
 
 namespace pc {
@@ -19,7 +18,7 @@ namespace {
 struct SpareMapping {
   std::mutex lock;
   std::unique_ptr<host::SharedMemory> mapping;
-  pid_t keeper = 0;     // the process that kept it
+  int keeper = 0;       // the process that kept it
   bool closed = false;  // the process is exiting: nothing more is kept
 };
 
@@ -31,7 +30,7 @@ SpareMapping& spare() {
       SpareMapping& s = spare();
       std::lock_guard<std::mutex> hold(s.lock);
       s.closed = true;
-      if (s.keeper == getpid()) s.mapping.reset();
+      if (s.keeper == host::processId()) s.mapping.reset();
     });
     return made;
   }();
@@ -43,7 +42,7 @@ std::unique_ptr<host::SharedMemory> freshMapping() {
   std::unique_ptr<host::SharedMemory> kept;
   {
     std::lock_guard<std::mutex> hold(s.lock);
-    if (s.keeper == getpid()) kept = std::move(s.mapping);
+    if (s.keeper == host::processId()) kept = std::move(s.mapping);
   }
   if (!kept) return std::make_unique<host::SharedMemory>(Memory::size);
   std::memset(kept->data(), 0, Memory::size);
@@ -63,7 +62,7 @@ Memory::~Memory() {
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.closed || s.mapping) return;
   s.mapping = std::move(mapping_);
-  s.keeper = getpid();
+  s.keeper = host::processId();
 }
 
 const std::string& Memory::path() const {

@@ -16,4 +16,8 @@ bool standardStreamsAreTerminals() {
   return isatty(0) && isatty(1);
 }
 
+int processId() {
+  return int(getpid());
+}
+
 }  // namespace pc::host

@@ -12,4 +12,7 @@ std::optional<std::string> environmentVariable(const char* name);
 // True when standard input and standard output are both terminals.
 bool standardStreamsAreTerminals();
 
+// This process's id: a forked child has another than its parent.
+int processId();
+
 }  // namespace pc::host
