@@ -35,19 +35,12 @@
 #include "quillo/web/page_html.h"
 #include "quillo/web/site_names.h"
 #include "quillo/web/site_writer.h"
+#include "tests/harness/esc_front_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr double kGoalSeconds = 1.0;
-constexpr uint16_t kEscKey = 0x011B;
-
-class EscFrontEnd : public pc::FrontEnd {
- public:
-  void waitForKey(pc::Pc& pc) override { pc.bios().pushKey(kEscKey); }
-  void pollKey(pc::Pc&, bool) override {}
-  bool virtualClock() const override { return true; }
-};
 
 template <typename Step>
 double bestOf(int runs, Step step) {
@@ -102,7 +95,7 @@ int main(int argc, char** argv) {
 
   pc::Settings settings;
   settings.driveC = drive;
-  EscFrontEnd frontEnd;
+  harness::EscFrontEnd frontEnd;
   pc::Pc machine(settings, frontEnd);
   quillo::SetMachine(machine);
   quillo::ResetColours();

@@ -24,20 +24,13 @@
 #include "quillo/machine.h"
 #include "quillo/ui/colours.h"
 #include "quillo/ui/text_window.h"
+#include "tests/harness/esc_front_end.h"
 
 namespace {
 
 void check(bool ok) {
   if (!ok) std::abort();
 }
-
-// Nobody at the keyboard: every wait for a key gets Esc, polls find none.
-class EscFrontEnd : public pc::FrontEnd {
- public:
-  void waitForKey(pc::Pc& pc) override { pc.bios().pushKey(0x011B); }
-  void pollKey(pc::Pc&, bool) override {}
-  bool virtualClock() const override { return true; }
-};
 
 struct Machine {
   Machine() {
@@ -57,7 +50,7 @@ struct Machine {
 
   std::string directory;
   pc::Settings settings;
-  EscFrontEnd frontEnd;
+  harness::EscFrontEnd frontEnd;
   std::unique_ptr<pc::Pc> pc;
 };
 

@@ -20,20 +20,13 @@
 #include "quillo/ui/colours.h"
 #include "quillo/ui/text_window.h"
 #include "quillo/viewer/viewer.h"
+#include "tests/harness/esc_front_end.h"
 
 namespace {
 
-constexpr uint16_t kEscKey = 0x011B;
 // Pages drawn an input at most: every page goes through the same code, and
 // a file of thousands of pages would only slow the runs down.
 constexpr uint16_t kMostPages = 8;
-
-class EscFrontEnd : public pc::FrontEnd {
- public:
-  void waitForKey(pc::Pc& pc) override { pc.bios().pushKey(kEscKey); }
-  void pollKey(pc::Pc&, bool) override {}
-  bool virtualClock() const override { return true; }
-};
 
 const std::string& Drive() {
   return fuzzing::scratchFolder("quillo-viewer-fuzz");
@@ -46,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   pc::Settings settings;
   settings.driveC = Drive();
-  EscFrontEnd frontEnd;
+  harness::EscFrontEnd frontEnd;
   pc::Pc machine(settings, frontEnd);
   quillo::SetMachine(machine);
   quillo::ResetColours();

@@ -177,29 +177,15 @@ DosResult DosFiles::call(pc::Regs& r) {
 }
 
 DosResult DosFiles::open(std::string_view name, uint8_t access) {
-  pc::FarPtr at = PutName(0, name);
-  pc::Regs r;
-  r.ax = uint16_t(0x3D00 | access);
-  r.ds = at.segment, r.dx = at.offset;
-  return call(r);
+  return NameCall(uint16_t(0x3D00 | access), name);
 }
 
 DosResult DosFiles::create(std::string_view name) {
-  pc::FarPtr at = PutName(0, name);
-  pc::Regs r;
-  r.ax = 0x3C00;
-  r.cx = 0;
-  r.ds = at.segment, r.dx = at.offset;
-  return call(r);
+  return NameCall(0x3C00, name);
 }
 
 DosResult DosFiles::createNew(std::string_view name) {
-  pc::FarPtr at = PutName(0, name);
-  pc::Regs r;
-  r.ax = 0x5B00;
-  r.cx = 0;
-  r.ds = at.segment, r.dx = at.offset;
-  return call(r);
+  return NameCall(0x5B00, name);
 }
 
 DosResult DosFiles::read(uint16_t handle, pc::FarPtr buffer, uint16_t count) {
@@ -273,25 +259,21 @@ std::optional<uint32_t> DosFiles::size(uint16_t handle) {
 }
 
 DosResult DosFiles::remove(std::string_view name) {
-  pc::FarPtr at = PutName(0, name);
-  pc::Regs r;
-  r.ax = 0x4100;
-  r.ds = at.segment, r.dx = at.offset;
-  return call(r);
+  return NameCall(0x4100, name);
 }
 
 DosResult DosFiles::makeDirectory(std::string_view name) {
-  pc::FarPtr at = PutName(0, name);
-  pc::Regs r;
-  r.ax = 0x3900;
-  r.ds = at.segment, r.dx = at.offset;
-  return call(r);
+  return NameCall(0x3900, name);
 }
 
 DosResult DosFiles::removeDirectory(std::string_view name) {
+  return NameCall(0x3A00, name);
+}
+
+DosResult DosFiles::NameCall(uint16_t ax, std::string_view name) {
   pc::FarPtr at = PutName(0, name);
   pc::Regs r;
-  r.ax = 0x3A00;
+  r.ax = ax;
   r.ds = at.segment, r.dx = at.offset;
   return call(r);
 }

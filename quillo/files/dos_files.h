@@ -158,6 +158,8 @@ class DosFiles {
  private:
   pc::FarPtr PutName(int slot, std::string_view text);
   DosResult call(pc::Regs& r);
+  // A call with the name at DS:DX (CX 0), AX as given.
+  DosResult NameCall(uint16_t ax, std::string_view name);
   DosResult RenameCall(uint16_t function, std::string_view from, std::string_view to);
 
   DosScratch& scratch_;
