@@ -36,6 +36,7 @@
 #include "quillo/web/site_names.h"
 #include "quillo/web/site_writer.h"
 #include "tests/harness/esc_front_end.h"
+#include "tests/quillo/fresh_quillo.h"
 
 namespace {
 
@@ -97,13 +98,8 @@ int main(int argc, char** argv) {
   settings.driveC = drive;
   harness::EscFrontEnd frontEnd;
   pc::Pc machine(settings, frontEnd);
-  quillo::SetMachine(machine);
-  quillo::ResetColours();
+  quillo::testing::FreshQuillo(machine);
   quillo::LoadColourRoles(false);
-  quillo::InitConsole();
-  quillo::SetSourceExtension(".HLS");
-  quillo::SetMaximumPageCount(quillo::hlp::maxPages);
-  quillo::viewer::ResetViewer();
 
   quillo::CompileMessage message;
   uint8_t status = 0xFF;
